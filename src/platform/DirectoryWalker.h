@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ResourceValues.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One item met by a walk. The path buffer is reused between items: copy what you keep.
+class WalkEntry {
+public:
+    const std::string& path() const { return path_; }
+    std::string_view name() const { return name_; }
+    int level() const { return level_; }  // 1 for a direct child of the root
+    bool isHidden() const { return !name_.empty() && name_.front() == '.'; }
+
+    // From the directory entry's type when the file system gives it, else from one lstat.
+    bool isDirectory();
+    bool isSymbolicLink();
+    bool isRegularFile();
+
+    // One fstatat that does not follow links; cached for the entry.
+    const std::optional<ResourceValues>& values();
+
+private:
+    friend class DirectoryWalker;
+    WalkEntry(const std::string& path, std::string_view name, int level, unsigned char type, int dirfd)
+        : path_(path), name_(name), level_(level), type_(type), dirfd_(dirfd) {}
+    void resolveType();
+
+    const std::string& path_;
+    std::string_view name_;
+    int level_;
+    unsigned char type_;
+    int dirfd_;
+    bool statted_ = false;
+    std::optional<ResourceValues> values_;
+};
+
+enum class WalkAction { Continue, SkipDescendants, Stop };
+
+struct WalkOptions {
+    bool skipHidden = false;       // hidden items are neither reported nor entered
+    bool shallow = false;          // report the root's direct children only
+    bool followRootLink = true;    // the root itself may be a link to a folder
+};
+
+// Depth-first walk of a folder, each folder reported before its contents, in the order the
+// file system lists them. Works relative to open directory descriptors; a symbolic link
+// below the root is reported as itself and never entered.
+class DirectoryWalker {
+public:
+    using Visitor = std::function<WalkAction(WalkEntry&)>;
+    // False when the root cannot be opened as a folder.
+    static bool walk(const std::string& root, const WalkOptions& options, const Visitor& visit);
+};
+
+}  // namespace platform

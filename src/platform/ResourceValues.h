@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Icon.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace platform {
+
+using Date = std::chrono::system_clock::time_point;
+
+// The values one stat gives for an item, never following a symbolic link: a link is
+// described as itself.
+struct ResourceValues {
+    std::string localizedName;          // last path component
+    std::string path;                   // the item's path as asked for
+    std::optional<std::int64_t> fileSize;  // absent for directories
+    std::optional<Date> modificationDate;
+    bool isDirectory = false;
+    bool isSymbolicLink = false;
+    bool isRegularFile = false;
+    bool isHidden = false;   // name starts with "."
+    bool isPackage = false;  // no packages on Linux
+    Icon effectiveIcon;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    // Reads the values of the item at path (lstat semantics); nullopt with errno set on failure.
+    static std::optional<ResourceValues> read(const std::string& path);
+    // The same, relative to an open directory.
+    static std::optional<ResourceValues> readAt(int dirfd, const char* name, const std::string& path);
+    // Fills the values from a stat result that the caller already has.
+    static ResourceValues fromStat(const struct stat& st, std::string path);
+};
+
+std::string lastPathComponent(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class User {
+public:
+    // Login name of the current user (the password database's entry for the real uid).
+    static std::string loginName();
+    // The real home folder: $HOME when set and absolute, else the password database's
+    // entry; never with a trailing "/" (except for "/" itself).
+    static std::string homeDirectory();
+};
+
+}  // namespace platform
