@@ -6,12 +6,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace platform {
 
 // One item met by a walk. The path buffer is reused between items: copy what you keep.
 class WalkEntry {
 public:
+    // Made by the walker for the item it is at.
+    WalkEntry(const std::string& path, std::string_view name, int level, unsigned char type, int dirfd)
+        : path_(path), name_(name), level_(level), type_(type), dirfd_(dirfd) {}
+
     const std::string& path() const { return path_; }
     std::string_view name() const { return name_; }
     int level() const { return level_; }  // 1 for a direct child of the root
@@ -22,13 +27,12 @@ public:
     bool isSymbolicLink();
     bool isRegularFile();
 
-    // One fstatat that does not follow links; cached for the entry.
+    // One fstatat that does not follow links, cached for the entry; nullptr when it failed.
+    const struct stat* status();
+    // The item's values, built from status(); cached.
     const std::optional<ResourceValues>& values();
 
 private:
-    friend class DirectoryWalker;
-    WalkEntry(const std::string& path, std::string_view name, int level, unsigned char type, int dirfd)
-        : path_(path), name_(name), level_(level), type_(type), dirfd_(dirfd) {}
     void resolveType();
 
     const std::string& path_;
@@ -36,7 +40,9 @@ private:
     int level_;
     unsigned char type_;
     int dirfd_;
-    bool statted_ = false;
+    int statState_ = 0;  // 0 not asked, 1 read, -1 failed
+    bool valuesBuilt_ = false;
+    struct stat stat_ {};
     std::optional<ResourceValues> values_;
 };
 

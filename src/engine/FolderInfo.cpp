@@ -1,0 +1,172 @@
+#include "engine/FolderInfo.h"
+
+#include "platform/Console.h"
+#include "platform/DirectoryWalker.h"
+#include "platform/Dispatch.h"
+#include "platform/FileUrl.h"
+#include "platform/User.h"
+
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+void postProgress(const Progress& progress, const std::string& path, std::int64_t bytes) {
+    if (!progress) return;
+    platform::dispatchMain([progress, path, bytes] { progress(path, bytes); });
+}
+
+void postPercent(const ShowPercent& showPercent, float step) {
+    if (!showPercent) return;
+    platform::dispatchMain([showPercent, step] { showPercent(step); });
+}
+
+Date dateOf(const platform::ResourceValues& v) { return v.modificationDate.value_or(kDistantPast); }
+
+}  // namespace
+
+FolderInfo::FolderInfo(FolderInfoInit init)
+    : findex(init.findex),
+      name(std::move(init.name)),
+      icon(std::move(init.icon)),
+      size(init.size),
+      color(init.color),
+      isFolder(init.isFolder),
+      date(init.date),
+      url(std::move(init.url)),
+      isPackage(init.isPackage),
+      children(std::move(init.children)),
+      hidden(init.hidden),
+      checked(init.checked) {}
+
+FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
+
+const std::vector<std::string>& FolderInfo::keysToRead() {
+    static const std::vector<std::string> keys = {
+        "NSURLLocalizedNameKey",   "NSURLPathKey",           "NSURLFileSizeKey",
+        "NSURLCustomIconKey",      "NSURLEffectiveIconKey",  "NSURLTypeIdentifierKey",
+        "NSURLContentModificationDateKey", "NSURLIsDirectoryKey", "NSURLIsPackageKey",
+        "NSURLIsHiddenKey"};
+    return keys;
+}
+
+ChildrenInfo FolderInfo::folderInfoList(const std::vector<FolderUrl>& urls, const Progress& progress,
+                                        const ShowPercent& showPercent) {
+    ChildrenInfo result;
+    if (urls.empty()) return result;
+    const float step = 1.0f / static_cast<float>(urls.size());
+    for (const FolderUrl& entry : urls) {
+        FolderInfoPtr node;
+        if (entry.type == "Folder" || entry.type == "File") {
+            node = folderInfo(entry, entry.type == "Folder", progress);
+            if (node) {
+                node->findex = static_cast<std::int64_t>(result.children.size());
+                result.children.push_back(node);
+            }
+        } else if (entry.type == "Children") {
+            node = folderInfo(entry, true, progress);
+            if (node) {
+                for (const FolderInfoPtr& child : node->children) {
+                    child->findex = static_cast<std::int64_t>(result.children.size());
+                    result.children.push_back(child);
+                }
+            }
+        }
+        postPercent(showPercent, step);
+        if (node) result.totalSize += node->size;
+    }
+    return result;
+}
+
+FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildren, const Progress& progress) {
+    std::optional<std::string> path = platform::FileUrl::toPath(entry.url);
+    if (!path) return nullptr;
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) return nullptr;  // existence follows links
+    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(*path);
+    if (!values) {
+        platform::Console::line("Error in get attribute of file " + entry.url);
+        return nullptr;
+    }
+
+    FolderInfoInit init;
+    init.name = values->localizedName;
+    init.icon = values->effectiveIcon.kind != platform::Icon::Kind::Empty ? values->effectiveIcon
+                                                                          : platform::Icon::named("NSFolder");
+    init.size = values->fileSize.value_or(0);
+    init.color = NodeColor::Plain;
+    init.isFolder = values->isDirectory;
+    init.date = dateOf(*values);
+    init.url = *path;
+    init.isPackage = values->isPackage;
+    init.hidden = values->isHidden;
+    init.checked = entry.checked;
+    if (includeChildren && values->isDirectory) {
+        ChildrenInfo listed = childrenOfDirectory(entry, {});
+        init.children = std::move(listed.children);
+        init.size = listed.totalSize;
+    }
+    postProgress(progress, *path, init.size);
+    return make(std::move(init));
+}
+
+ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const Progress& progress) {
+    ChildrenInfo result;
+    std::optional<std::string> path = platform::FileUrl::toPath(folderURL.url);
+    if (!path) return result;
+    platform::WalkOptions options;
+    options.shallow = true;
+    platform::DirectoryWalker::walk(*path, options, [&](platform::WalkEntry& item) {
+        const std::optional<platform::ResourceValues>& values = item.values();
+        if (!values) {
+            platform::Console::line("Error reading file attributes");
+            return platform::WalkAction::Continue;
+        }
+        std::int64_t size = values->fileSize ? *values->fileSize : getFolderSize(item.path());
+        result.totalSize += size;
+        postProgress(progress, item.path(), size);
+
+        FolderInfoInit init;
+        init.findex = static_cast<std::int64_t>(result.children.size());
+        init.name = values->localizedName;
+        init.icon = values->effectiveIcon;
+        init.size = size;
+        init.color = NodeColor::Plain;
+        init.isFolder = values->isDirectory;
+        init.date = dateOf(*values);
+        init.url = item.path();
+        init.isPackage = values->isPackage;
+        init.hidden = values->isHidden;
+        init.checked = folderURL.checked;
+        result.children.push_back(make(std::move(init)));
+        return platform::WalkAction::Continue;
+    });
+    return result;
+}
+
+std::int64_t FolderInfo::getFolderSize(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    std::int64_t total = 0;
+    platform::DirectoryWalker::walk(path, {}, [&](platform::WalkEntry& item) {
+        // A folder adds nothing itself; d_type spares the stat for it.
+        if (item.isDirectory()) return platform::WalkAction::Continue;
+        if (const struct stat* s = item.status()) total += static_cast<std::int64_t>(s->st_size);
+        return platform::WalkAction::Continue;
+    });
+    return total;
+}
+
+void FolderInfo::asyncGetFolderSize(const std::string& path, std::function<void(std::int64_t)> doneCalculating) {
+    platform::dispatchGlobal([path, done = std::move(doneCalculating)] {
+        std::int64_t size = getFolderSize(path);
+        platform::dispatchMain([done, size] {
+            if (done) done(size);
+        });
+    });
+}
+
+std::string FolderInfo::getUserHomeDirectory() { return platform::User::homeDirectory(); }
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "platform/Bundle.h"
+
+#include "platform/PropertyList.h"
+
+#include <climits>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::mutex bundleMutex;
+std::string configuredRoot;
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string executableFolder() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string exe(buffer, static_cast<std::size_t>(n));
+    auto slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+// Installed: <prefix>/bin/dustpan with <prefix>/share/dustpan; else the build tree's copy.
+std::string findRoot() {
+    std::string installed = executableFolder() + "/../" DUSTPAN_INSTALL_DATADIR "/dustpan";
+    if (isFile(installed + "/Info.plist")) return installed;
+    return DUSTPAN_BUILD_BUNDLE;
+}
+
+}  // namespace
+
+std::string Bundle::root() {
+    std::lock_guard lock(bundleMutex);
+    if (configuredRoot.empty()) configuredRoot = findRoot();
+    return configuredRoot;
+}
+
+void Bundle::setRoot(std::string folder) {
+    std::lock_guard lock(bundleMutex);
+    configuredRoot = std::move(folder);
+}
+
+std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) {
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    std::string path = root() + "/" + name;
+    if (!type.empty()) path += "." + type;
+    if (!isFile(path)) return std::nullopt;
+    return path;
+}
+
+PlistValue Bundle::infoDictionary() {
+    auto path = pathForResource("Info", "plist");
+    if (!path) return {};
+    PlistResult result = PropertyList::readFile(*path);
+    return result.ok() && result.value.isDictionary() ? result.value : PlistValue();
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/Console.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <syslog.h>
+
+namespace platform {
+
+namespace {
+std::mutex& outputMutex() {
+    static std::mutex m;
+    return m;
+}
+
+void writeLine(std::FILE* stream, std::string_view text) {
+    std::string line(text);
+    line.push_back('\n');
+    std::lock_guard lock(outputMutex());
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
+}
+}  // namespace
+
+void Console::line(std::string_view text) { writeLine(stdout, text); }
+
+void SystemLog::line(std::string_view text) {
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog("Dustpan", LOG_PID, LOG_USER); });
+    std::string copy(text);
+    ::syslog(LOG_NOTICE, "%s", copy.c_str());
+    writeLine(stderr, text);
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#include "platform/Dispatch.h"
+
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// Grows a worker whenever the queued tasks outnumber the idle workers, so no task waits
+// behind a long one. Workers stay for the run.
+class Pool {
+public:
+    void async(std::function<void()> task) {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (tasks_.size() > idle_ && threads_ < kMaxThreads) {
+            ++threads_;
+            std::thread([this] { work(); }).detach();
+        } else {
+            wake_.notify_one();
+        }
+    }
+
+    void waitIdle() {
+        std::unique_lock lock(mutex_);
+        quiet_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+    }
+
+private:
+    static constexpr std::size_t kMaxThreads = 512;
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            while (tasks_.empty()) {
+                ++idle_;
+                wake_.wait(lock);
+                --idle_;
+            }
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            ++running_;
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+            --running_;
+            if (tasks_.empty() && running_ == 0) quiet_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable quiet_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t idle_ = 0;
+    std::size_t threads_ = 0;
+    std::size_t running_ = 0;
+};
+
+// Never destroyed: detached workers may still wait on it while the program exits.
+Pool& pool() {
+    static Pool* p = new Pool;
+    return *p;
+}
+
+}  // namespace
+
+void GlobalQueue::async(std::function<void()> task) { pool().async(std::move(task)); }
+
+void GlobalQueue::waitIdle() { pool().waitIdle(); }
+
+MainQueue& MainQueue::shared() {
+    static MainQueue* queue = new MainQueue;
+    return *queue;
+}
+
+void MainQueue::post(std::function<void()> block) {
+    std::function<void()> wakeup;
+    {
+        std::lock_guard lock(mutex_);
+        bool wasEmpty = blocks_.empty();
+        blocks_.push_back(std::move(block));
+        if (wasEmpty) wakeup = wakeup_;
+    }
+    arrived_.notify_all();
+    if (wakeup) wakeup();
+}
+
+std::size_t MainQueue::drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(blocks_);
+    }
+    for (auto& block : batch) block();
+    return batch.size();
+}
+
+std::size_t MainQueue::drainFor(std::chrono::microseconds budget) {
+    auto start = std::chrono::steady_clock::now();
+    std::size_t ran = 0;
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::lock_guard lock(mutex_);
+            if (blocks_.empty()) break;
+            block = std::move(blocks_.front());
+            blocks_.pop_front();
+        }
+        block();
+        ++ran;
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+    }
+    return ran;
+}
+
+bool MainQueue::waitForWork(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [this] { return !blocks_.empty(); });
+}
+
+bool MainQueue::runUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return pred();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (waitForWork(std::min(left, std::chrono::milliseconds(50)))) drain();
+    }
+    return true;
+}
+
+std::size_t MainQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return blocks_.size();
+}
+
+void MainQueue::setWakeup(std::function<void()> wakeup) {
+    std::function<void()> now;
+    {
+        std::lock_guard lock(mutex_);
+        wakeup_ = std::move(wakeup);
+        if (!blocks_.empty()) now = wakeup_;
+    }
+    if (now) now();
+}
+
+}  // namespace platform
