@@ -70,8 +70,9 @@ private:
     static std::string_view keyText(Key key);
     static std::optional<Key> keyFromText(std::string_view text);
 
-    // The property's current value as a number (Booleans as 0 or 1); 0 when unavailable.
-    double property(Key key) const;
+    // The property's current value as the registry gives it (Booleans as 0 or 1, the
+    // temperature in hundredths of a degree Celsius); 0 when unavailable.
+    std::int64_t property(Key key) const;
 };
 
 }  // namespace stats
