@@ -22,6 +22,14 @@ void postPercent(const ShowPercent& showPercent, float step) {
     platform::dispatchMain([showPercent, step] { showPercent(step); });
 }
 
+// The path of a place's address, as a URL's path reads: without a trailing "/".
+std::optional<std::string> pathOf(const std::string& url) {
+    std::optional<std::string> path = platform::FileUrl::toPath(url);
+    if (path)
+        while (path->size() > 1 && path->back() == '/') path->pop_back();
+    return path;
+}
+
 Date dateOf(const platform::ResourceValues& v) { return v.modificationDate.value_or(kDistantPast); }
 
 }  // namespace
@@ -80,7 +88,7 @@ ChildrenInfo FolderInfo::folderInfoList(const std::vector<FolderUrl>& urls, cons
 }
 
 FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildren, const Progress& progress) {
-    std::optional<std::string> path = platform::FileUrl::toPath(entry.url);
+    std::optional<std::string> path = pathOf(entry.url);
     if (!path) return nullptr;
     struct stat st {};
     if (::stat(path->c_str(), &st) != 0) return nullptr;  // existence follows links
@@ -113,7 +121,7 @@ FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildre
 
 ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const Progress& progress) {
     ChildrenInfo result;
-    std::optional<std::string> path = platform::FileUrl::toPath(folderURL.url);
+    std::optional<std::string> path = pathOf(folderURL.url);
     if (!path) return result;
     platform::WalkOptions options;
     options.shallow = true;

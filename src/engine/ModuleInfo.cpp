@@ -31,8 +31,8 @@ std::string requireTexts(const PlistValue& dict, std::initializer_list<const cha
 }
 
 std::string checkPlace(const PlistValue& place, const std::string& where) {
-    if (place.isText()) return {};
-    if (!place.isDictionary()) return where + " is neither an address nor a place dictionary";
+    // Other kinds of value read as the empty address; only a place dictionary has required keys.
+    if (!place.isDictionary()) return {};
     if (std::string e = requireTexts(place, {"url", "type"}, where); !e.empty()) return e;
     if (!place["checked"].isInteger()) return where + " has no integer \"checked\"";
     return {};
