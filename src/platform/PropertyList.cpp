@@ -93,6 +93,8 @@ bool convert(plist_t node, PlistValue& out, int depth) {
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
+        // libplist gives the fraction's magnitude; before the epoch it counts back from sec.
+        if (sec < 0) usec = -usec;
         auto since = std::chrono::seconds(kReferenceDateUnix + sec) + std::chrono::microseconds(usec);
         out = PlistValue(PlistDate(std::chrono::duration_cast<PlistDate::duration>(since)));
         return true;

@@ -1,0 +1,235 @@
+#include "platform/PropertyList.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+using platform::PlistArray;
+using platform::PlistData;
+using platform::PlistDate;
+using platform::PlistDictionary;
+using platform::PlistValue;
+using platform::PropertyList;
+
+namespace {
+
+// 2024-02-29 12:34:56 UTC and 1999-12-31 23:59:58 UTC, before the property-list epoch; the
+// binary form also keeps fractions of a second (XML dates are whole seconds).
+PlistValue sample(bool fractions = false) {
+    auto fraction = [&](int ms) { return fractions ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(0); };
+    const PlistDate leapDay = PlistDate(std::chrono::seconds(1709210096) + fraction(250));
+    const PlistDate beforeEpoch = PlistDate(std::chrono::seconds(946684798) + fraction(500));
+    PlistDictionary nested{{"inner", PlistValue(PlistArray{PlistValue(1), PlistValue("two"),
+                                                         PlistValue(PlistDictionary{{"deep", PlistValue(true)}})})}};
+    return PlistValue(PlistDictionary{
+        {"zebra", PlistValue("last letter first")},
+        {"text", PlistValue("Grüße & <tags> \"quoted\"")},
+        {"minusOne", PlistValue(-1)},
+        {"big", PlistValue(std::int64_t{1} << 40)},
+        {"minInt", PlistValue(INT64_MIN)},
+        {"real", PlistValue(-2.5)},
+        {"yes", PlistValue(true)},
+        {"no", PlistValue(false)},
+        {"date", PlistValue(leapDay)},
+        {"oldDate", PlistValue(beforeEpoch)},
+        {"data", PlistValue(PlistData{0x00, 0xff, 0x10, 0x80, 0x7f})},
+        {"empty", PlistValue(PlistData{})},
+        {"emptyText", PlistValue("")},
+        {"nested", PlistValue(std::move(nested))},
+        {"alpha", PlistValue(PlistArray{})},
+    });
+}
+
+// Compares two values in full, including dictionary order.
+void expectSame(const PlistValue& expected, const PlistValue& actual, const std::string& where) {
+    ASSERT_EQ(expected.kind(), actual.kind()) << where;
+    switch (expected.kind()) {
+    case PlistValue::Kind::Dictionary: {
+        const auto& e = *expected.dictionary();
+        const auto& a = *actual.dictionary();
+        ASSERT_EQ(e.size(), a.size()) << where;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            EXPECT_EQ(e[i].first, a[i].first) << where << " key #" << i;
+            expectSame(e[i].second, a[i].second, where + "/" + e[i].first);
+        }
+        break;
+    }
+    case PlistValue::Kind::Array: {
+        const auto& e = *expected.array();
+        const auto& a = *actual.array();
+        ASSERT_EQ(e.size(), a.size()) << where;
+        for (std::size_t i = 0; i < e.size(); ++i) expectSame(e[i], a[i], where + "[" + std::to_string(i) + "]");
+        break;
+    }
+    case PlistValue::Kind::Text: EXPECT_EQ(*expected.text(), *actual.text()) << where; break;
+    case PlistValue::Kind::Integer: EXPECT_EQ(*expected.integer(), *actual.integer()) << where; break;
+    case PlistValue::Kind::Real: EXPECT_DOUBLE_EQ(*expected.real(), *actual.real()) << where; break;
+    case PlistValue::Kind::Boolean: EXPECT_EQ(*expected.boolean(), *actual.boolean()) << where; break;
+    case PlistValue::Kind::Date: {
+        auto diff = std::chrono::duration_cast<std::chrono::microseconds>(*expected.date() - *actual.date());
+        EXPECT_EQ(diff.count(), 0) << where;
+        break;
+    }
+    case PlistValue::Kind::Data: EXPECT_EQ(*expected.data(), *actual.data()) << where; break;
+    case PlistValue::Kind::None: break;
+    }
+}
+
+struct Format {
+    const char* name;
+    std::string (*write)(const PlistValue&);
+    bool fractions;
+};
+
+class PropertyListRoundTrip : public testing::TestWithParam<Format> {};
+
+TEST_P(PropertyListRoundTrip, KeepsEveryKindAndTheKeyOrder) {
+    testsupport::TempDir dir;
+    const PlistValue expected = sample(GetParam().fractions);
+    std::string bytes = GetParam().write(expected);
+    ASSERT_FALSE(bytes.empty());
+    std::string path = dir.write("round.plist", bytes);
+
+    platform::PlistResult result = PropertyList::readFile(path);
+    ASSERT_TRUE(result.ok()) << result.error;
+    expectSame(expected, result.value, "root");
+
+    // The parsed bytes give the same as the file.
+    platform::PlistResult parsed = PropertyList::parse(bytes);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    expectSame(expected, parsed.value, "root");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
+                         testing::Values(Format{"Xml", &PropertyList::toXml, false},
+                                         Format{"Binary", &PropertyList::toBinary, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PropertyList, ReadsHandWrittenXml) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict>\n"
+        "<key>b</key><integer>-1</integer>\n"
+        "<key>a</key><real>0.5</real>\n"
+        "<key>c</key><date>2001-01-01T00:00:10Z</date>\n"
+        "<key>d</key><data>AP8=</data>\n"
+        "<key>e</key><true/>\n"
+        "</dict></plist>\n";
+    platform::PlistResult r = PropertyList::parse(xml);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const PlistDictionary* d = r.value.dictionary();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->size(), 5u);
+    EXPECT_EQ((*d)[0].first, "b");
+    EXPECT_EQ((*d)[1].first, "a");
+    EXPECT_EQ(r.value["b"].integer(), -1);
+    EXPECT_EQ(r.value["a"].real(), 0.5);
+    EXPECT_EQ(r.value["c"].date(), PlistDate(std::chrono::seconds(978307210)));
+    EXPECT_EQ(*r.value["d"].data(), (PlistData{0x00, 0xff}));
+    EXPECT_EQ(r.value["e"].boolean(), true);
+}
+
+TEST(PropertyList, TypedReadsAnswerNoneForOtherKinds) {
+    PlistValue v = sample();
+    EXPECT_TRUE(v["missing"].isNone());
+    EXPECT_FALSE(v.contains("missing"));
+    EXPECT_TRUE(v.contains("zebra"));
+    EXPECT_EQ(v.textOr("minusOne", "fallback"), "fallback");
+    EXPECT_EQ(v.textOr("zebra", "fallback"), "last letter first");
+    EXPECT_EQ(v["text"].integer(), std::nullopt);
+    EXPECT_EQ(v["minusOne"].real(), -1.0);  // an integer reads as a real
+    EXPECT_EQ(v["real"].integer(), std::nullopt);
+    EXPECT_TRUE(v["zebra"]["anything"].isNone());  // lookup in a non-dictionary
+    EXPECT_EQ(v["yes"].text(), nullptr);
+}
+
+struct BadInput {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(PropertyList, MalformedInputIsAnErrorNotACrash) {
+    std::string binary = PropertyList::toBinary(sample());
+    ASSERT_GT(binary.size(), 40u);
+    const BadInput cases[] = {
+        {"empty", ""},
+        {"plain text", "this is no property list"},
+        {"unclosed xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>x"},
+        {"magic only", "bplist00"},
+        {"truncated binary (header)", binary.substr(0, 12)},
+        {"truncated binary (half)", binary.substr(0, binary.size() / 2)},
+        {"truncated binary (trailer cut)", binary.substr(0, binary.size() - 10)},
+        {"binary with zeroed trailer", binary.substr(0, binary.size() - 32) + std::string(32, '\0')},
+    };
+    for (const BadInput& c : cases) {
+        platform::PlistResult r = PropertyList::parse(c.bytes);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_TRUE(r.value.isNone()) << c.name;
+    }
+}
+
+TEST(PropertyList, HostileNestingIsRefused) {
+    std::string xml = "<plist version=\"1.0\">";
+    for (int i = 0; i < 2000; ++i) xml += "<array>";
+    for (int i = 0; i < 2000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(PropertyList::parse(xml).ok());
+}
+
+TEST(PropertyList, MissingFileIsAnError) {
+    testsupport::TempDir dir;
+    platform::PlistResult r = PropertyList::readFile(dir / "nothing.plist");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("nothing.plist"), std::string::npos) << r.error;
+}
+
+TEST(PropertyList, FolderIsAnError) {
+    testsupport::TempDir dir;
+    dir.mkdir("folder.plist");
+    EXPECT_FALSE(PropertyList::readFile(dir / "folder.plist").ok());
+}
+
+TEST(PropertyList, MalformedFileNamesThePath) {
+    testsupport::TempDir dir;
+    std::string path = dir.write("broken.plist", "<plist><dict><key>x");
+    platform::PlistResult r = PropertyList::readFile(path);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+}
+
+TEST(PropertyList, FileOverTheCapIsRefused) {
+    testsupport::TempDir dir;
+    std::string xml = PropertyList::toXml(sample());
+    std::string path = dir.write("big.plist", xml);
+    EXPECT_TRUE(PropertyList::readFile(path, xml.size()).ok());  // exactly at the cap is fine
+    EXPECT_FALSE(PropertyList::readFile(path, xml.size() - 1).ok());
+
+    // The default cap, on a sparse file just over it: refused without reading it.
+    std::string huge = dir.writeSized("huge.plist", static_cast<std::int64_t>(PropertyList::kMaxFileSize) + 1);
+    platform::PlistResult r = PropertyList::readFile(huge);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("larger"), std::string::npos) << r.error;
+}
+
+TEST(PropertyList, RootNeedNotBeADictionary) {
+    testsupport::TempDir dir;
+    PlistValue array(PlistArray{PlistValue("a"), PlistValue(2)});
+    for (auto write : {&PropertyList::toXml, &PropertyList::toBinary}) {
+        std::string path = dir.write("array.plist", write(array));
+        platform::PlistResult r = PropertyList::readFile(path);
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.value.isArray());
+        EXPECT_EQ(r.value.dictionary(), nullptr);
+        EXPECT_TRUE(r.value["a"].isNone());
+        EXPECT_EQ(r.value.array()->size(), 2u);
+    }
+    platform::PlistResult text = PropertyList::parse(PropertyList::toXml(PlistValue("only text")));
+    ASSERT_TRUE(text.ok()) << text.error;
+    EXPECT_EQ(*text.value.text(), "only text");
+}
+
+}  // namespace
