@@ -305,7 +305,7 @@ TEST_F(LanguageScan, NothingToListGivesNoReports) {
     }
 }
 
-TEST_F(LanguageScan, ProcessDirectoryOnlyPrints) {
+TEST_F(LanguageScan, RemovalWalksOnlyPrint) {
     dir_.writeSized("apps/Foo.app/fr.lproj/de.lproj/Main.strings", 5);
     dir_.writeSized("apps/Foo.app/en.lproj/Main.strings", 5);
     LanguageInfo::NameSet names;
@@ -315,6 +315,12 @@ TEST_F(LanguageScan, ProcessDirectoryOnlyPrints) {
     LanguageInfo::processDirectory(apps_, names);
     std::string out = ::testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(out, "remove url " + platform::FileUrl::fromPath(apps_ + "/Foo.app/fr.lproj/") + "\n");
+    const std::string expected = "remove url " + platform::FileUrl::fromPath(apps_ + "/Foo.app/fr.lproj/") + "\n";
+    EXPECT_EQ(out, expected);
+
+    // The same over the applications folder with the table's removed languages.
+    ::testing::internal::CaptureStdout();
+    LanguageInfo(std::string(LanguageInfo::APPLICATIONS_PATH)).doRemoveLanguages();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
     EXPECT_TRUE(std::filesystem::exists(apps_ + "/Foo.app/fr.lproj/de.lproj/Main.strings"));
 }
