@@ -3,12 +3,14 @@
 #include "CheckState.h"
 #include "ChildrenInfo.h"
 #include "EngineCallbacks.h"
+#include "FilterType.h"
 #include "FolderUrl.h"
 #include "platform/Icon.h"
 #include "platform/ResourceValues.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,39 @@ public:
     static void asyncGetFolderSize(const std::string& path, std::function<void(std::int64_t)> doneCalculating);
     // The real home folder, without a trailing "/".
     static std::string getUserHomeDirectory();
+
+    // --- Filtered deep walk and deletion.
+
+    // Decides for one item whether the deep walk lists it and whether it goes into it. A
+    // folder's values come from its directory entry alone (path, name, directory flag, no
+    // size or date), so folders the walk merely passes through cost no stat.
+    using DeepWalkFilter = std::function<FilterType(const platform::ResourceValues& values)>;
+    // Deep walk of a place: hidden items are neither shown to the filter nor entered, links
+    // are items of their own and never entered. Returns the listed items as a flat list of
+    // nodes without children and their byte total. One percent increment of 1/count per
+    // top-level item (count from a shallow listing before the walk); listed items at levels
+    // 1 to 4 report their path with the bytes pending since the last report, deeper ones
+    // wait, and whatever is left goes out last with the empty path.
+    static ChildrenInfo filesFromDirWithFilter(const FolderUrl& folderURL, const Progress& progress,
+                                               const ShowPercent& showPercent, const DeepWalkFilter& filter);
+    // Permanent removal of the item at path (a raw byte path), a folder with everything in
+    // it. Prints the path and "  is not deletable!" and returns false when the item is
+    // missing, may not be deleted, or is "/", the home folder, or an empty or relative path.
+    // Links are removed as themselves; a file system mounted inside a folder is left in
+    // place and makes the result false. True only when the item is gone.
+    static bool deleteFile(const std::string& path);
+
+    // Deep sizes of the immediate, non-hidden subfolders of a folder for which the filter
+    // (given the child's path) answers false; links and plain files get no entry.
+    using UsageFilter = std::function<bool(const std::string& childPath)>;
+    static std::map<std::string, std::int64_t> getFolderUsageWithFilter(const std::string& path,
+                                                                       const UsageFilter& filter);
+    // getFolderUsageWithFilter on a background task; the result is handed to the main queue.
+    static void asyncGetFolderUsageWithFilter(const std::string& path, UsageFilter filter,
+                                              std::function<void(std::map<std::string, std::int64_t>)> doneCalculating);
+    // Deep size of a folder by recursive listing, printing the path, whether it exists and
+    // the address of every item it sizes; names holding ".DS_Store" are passed over.
+    static std::int64_t fastFolderSizeAtFSRef(const std::string& theFilePath);
 };
 
 }  // namespace engine
