@@ -7,6 +7,7 @@
 #include "platform/PlistValue.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,30 @@ public:
     static std::string wrappUrl(const std::string& text);
     static FolderUrl wrappCusomterUrl(const platform::PlistValue& value);
     static std::vector<FolderUrl> wrappCusomterUrls(const platform::PlistValue& array);
+
+    // --- Scanning. Called on the main thread; returns at once. One background task per
+    // category (one for the large-and-old-files module at position 3); every report, each
+    // category's write-back and the single `done` arrive on the main queue. `showPercent`
+    // gets the module's running fraction.
+    static void scan(std::int64_t moduleIndex, Progress progress, ShowPercent showPercent, Done done);
+    // Scanners of one category's working copy; `showPercent` takes increments adding up to 1.
+    static void scanFolder(Category& category, const Progress& progress, const ShowPercent& showPercent);
+    static void scanLanguage(Category& category, const Progress& progress, const ShowPercent& showPercent);
+
+    // --- Tick states. Main thread only.
+    // 0 for no nodes or all 0, 1 for all 1, else -1.
+    static CheckState calculateParentState(const std::vector<FolderInfoPtr>& files);
+    // Writes a tick into the catalogue and derives the parents' states. An absent index
+    // leaves its level unaddressed; -1 addresses the whole level. Positions outside the
+    // current lists change nothing.
+    static void updateState(CheckState state, std::int64_t moduleIndex, std::int64_t categoryIndex,
+                            std::optional<std::int64_t> fileIndex = std::nullopt,
+                            std::optional<std::int64_t> childrenIndex = std::nullopt);
+
+    // --- Cleaning. Called on the main thread; returns at once. Deletes the ticked items of
+    // the module's categories on one background task; reports, catalogue updates and `done`
+    // arrive on the main queue.
+    static void cleanModule(std::int64_t moduleIndex, Progress progress, ShowPercent showPercent, Done done);
 
     // --- Scanners. Each runs on the calling background thread and posts every report to the
     // main queue; percent reports are increments that add up to at most 1.

@@ -1,0 +1,171 @@
+#include "EngineRecorder.h"
+#include "engine/ModuleInfo.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using engine::Category;
+using engine::CheckState;
+using engine::FolderInfo;
+using engine::FolderInfoPtr;
+using engine::ModuleInfo;
+using testsupport::TempDir;
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+class Clean : public ::testing::Test {
+protected:
+    TempDir dir;
+    EngineRecorder rec;
+
+    FolderInfoPtr file(const std::string& name, std::int64_t size, CheckState checked) {
+        std::string path = dir.write(name, std::string(static_cast<std::size_t>(size), 'x'));
+        return FolderInfo::make({.name = name, .size = size, .url = path, .checked = checked});
+    }
+    FolderInfoPtr folder(const std::string& name, std::vector<FolderInfoPtr> children, CheckState checked) {
+        std::int64_t size = 0;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            children[i]->findex = std::int64_t(i);
+            size += children[i]->size;
+        }
+        return FolderInfo::make({.name = name, .size = size, .isFolder = true, .url = dir / name,
+                                 .children = std::move(children), .checked = checked});
+    }
+    static Category category(std::vector<FolderInfoPtr> files, CheckState state, std::string type = "Folder") {
+        Category c = folderCategory("", state);
+        c.type = std::move(type);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            files[i]->findex = std::int64_t(i);
+            c.size += files[i]->size;
+        }
+        c.files = std::move(files);
+        return c;
+    }
+    Category& cat(int i) { return ModuleInfo::modules()[1].categories[i]; }
+    void clean() {
+        ModuleInfo::cleanModule(1, rec.progress(), rec.percent(), rec.done());
+        ASSERT_TRUE(rec.waitDone());
+        EXPECT_TRUE(rec.doneIsLast());
+    }
+};
+
+TEST_F(Clean, TwoCategoriesOfTwoTickedFiles) {
+    ModuleInfo::modules() = testCatalogue({category({file("a", 1, 1), file("b", 2, 1)}, 1),
+                                           category({file("c", 3, 1), file("d", 4, 1)}, 1)});
+    clean();
+    EXPECT_EQ(rec.reports(), (std::vector<std::pair<std::string, std::int64_t>>{
+                                 {dir / "a", 1}, {dir / "b", 2}, {dir / "c", 3}, {dir / "d", 4}}));
+    EXPECT_EQ(rec.fractions(), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(cat(c).files.empty());
+        EXPECT_EQ(cat(c).size, 0);
+    }
+    for (const char* n : {"a", "b", "c", "d"}) EXPECT_FALSE(exists(dir / n));
+}
+
+TEST_F(Clean, PartlyTickedFolderKeepsItsUntickedChildren) {
+    dir.mkdir("f");
+    FolderInfoPtr f = folder("f", {file("f/five", 5, 1), file("f/seven", 7, 0), file("f/nine", 9, 1)}, -1);
+    ModuleInfo::modules() = testCatalogue({category({f}, -1)});
+    clean();
+    EXPECT_EQ(rec.reports(), (std::vector<std::pair<std::string, std::int64_t>>{{dir / "f/five", 5}, {dir / "f/nine", 9}}));
+    ASSERT_EQ(cat(0).files.size(), 1u);
+    ASSERT_EQ(f->children.size(), 1u);
+    EXPECT_EQ(f->children[0]->name, "f/seven");
+    EXPECT_EQ(f->children[0]->findex, 0);
+    EXPECT_EQ(f->size, 7);
+    EXPECT_EQ(f->checked, -1);
+    EXPECT_EQ(cat(0).size, 7);
+    EXPECT_TRUE(exists(dir / "f/seven"));
+}
+
+TEST_F(Clean, RemainingFilesAreRenumberedAndUndeletableOnesStay) {
+    FolderInfoPtr gone = FolderInfo::make({.name = "gone", .size = 50, .url = dir / "gone", .checked = 1});
+    ModuleInfo::modules() = testCatalogue({category({file("a", 1, 1), file("b", 2, 0), file("c", 3, 1), gone}, 1)});
+    testing::internal::CaptureStdout();
+    clean();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(dir / "gone" + "  is not deletable!"), std::string::npos) << out;
+    ASSERT_EQ(cat(0).files.size(), 2u);
+    EXPECT_EQ(cat(0).files[0]->name, "b");
+    EXPECT_EQ(cat(0).files[0]->findex, 0);
+    EXPECT_EQ(cat(0).files[1], gone);
+    EXPECT_EQ(gone->findex, 1);
+    EXPECT_EQ(gone->checked, 1);
+    EXPECT_EQ(cat(0).size, 52);
+}
+
+TEST_F(Clean, SkippedCategories) {
+    Category l10n = category({file("l", 4, 1)}, 1, "Localization");
+    Category unticked = category({file("u", 6, 1)}, 0);
+    unticked.files[0]->findex = 7;
+    unticked.size = 99;
+    ModuleInfo::modules() = testCatalogue({l10n, unticked});
+    testing::internal::CaptureStderr();
+    clean();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Localization clean is not support in current version\n");
+    EXPECT_EQ(rec.events.size(), 1u);  // done alone
+    EXPECT_TRUE(exists(dir / "l"));
+    EXPECT_TRUE(exists(dir / "u"));
+    EXPECT_EQ(cat(1).size, 99);
+    EXPECT_EQ(cat(1).files[0]->findex, 7);
+
+    for (std::int64_t module : {0, 9, -1}) {
+        EngineRecorder other;
+        ModuleInfo::cleanModule(module, other.progress(), other.percent(), other.done());
+        ASSERT_TRUE(other.waitDone());
+        EXPECT_EQ(other.events.size(), 1u);
+    }
+}
+
+TEST_F(Clean, UpdatesFindTheirNodesEvenWhenTheListChangedMeanwhile) {
+    ModuleInfo::modules() = testCatalogue({category({file("a", 1, 1), file("b", 2, 0), file("c", 3, 1)}, 1)});
+    ModuleInfo::cleanModule(1, rec.progress(), rec.percent(), rec.done());
+    platform::GlobalQueue::waitIdle();  // deleted, updates still queued
+    // A scan stores a new list before the updates run.
+    std::vector<FolderInfoPtr> rescanned = {file("n0", 10, 0), file("n1", 20, 0), file("b", 2, 0)};
+    cat(0) = category(rescanned, 0);
+    ASSERT_TRUE(rec.waitDone());
+    ASSERT_EQ(cat(0).files.size(), 3u);
+    EXPECT_EQ(cat(0).files[0]->name, "n0");
+    EXPECT_EQ(cat(0).files[1]->name, "n1");
+    EXPECT_EQ(cat(0).size, 32);
+}
+
+TEST_F(Clean, AnItemListedTwiceIsDeletedOnceAndLeavesEveryList) {
+    dir.mkdir("d");
+    FolderInfoPtr inFolder = file("d/x", 8, 1);
+    FolderInfoPtr d = folder("d", {file("d/y", 4, 0)}, 1);
+    FolderInfoPtr big = file("big", 30, 1);
+    FolderInfoPtr bigCopy = FolderInfo::make({.name = "big", .size = 30, .url = big->url, .checked = 1});
+    FolderInfoPtr bigUnticked = FolderInfo::make({.name = "big", .size = 30, .url = big->url, .checked = 0});
+    FolderInfoPtr keep = file("keep", 5, 0);
+    FolderInfoPtr parent = folder("p", {FolderInfo::make({.name = "x", .size = 8, .url = dir / "d/x", .checked = 1}),
+                                        file("p-keep", 2, 0)}, -1);
+    ModuleInfo::modules() = testCatalogue({category({big, d}, 1), category({bigCopy, inFolder}, 1),
+                                           category({bigUnticked, keep, parent}, -1)});
+    testing::internal::CaptureStdout();
+    clean();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("is not deletable"), std::string::npos) << out;
+    EXPECT_EQ(rec.reports(), (std::vector<std::pair<std::string, std::int64_t>>{{dir / "big", 30}, {dir / "d", 4}}));
+    EXPECT_TRUE(cat(0).files.empty());
+    EXPECT_TRUE(cat(1).files.empty());
+    EXPECT_EQ(cat(1).size, 0);
+    ASSERT_EQ(cat(2).files.size(), 2u);
+    EXPECT_EQ(cat(2).files[0], keep);
+    EXPECT_EQ(keep->findex, 0);
+    EXPECT_EQ(parent->children.size(), 1u);
+    EXPECT_EQ(parent->size, 2);
+    EXPECT_EQ(cat(2).size, 7);
+}
+
+}  // namespace
