@@ -1,0 +1,29 @@
+#pragma once
+
+#include "graphs/GraphView.h"
+#include "stats/VolumeInfo.h"
+
+namespace graphs {
+
+// The disk graph: the main volume's use by kind of content. The volume's own background
+// sizing fills the slices in over time; each draw shows them as they stand.
+class DiskView : public GraphView {
+    Q_OBJECT
+
+public:
+    // The main volume, shared with every other disk graph.
+    explicit DiskView(QWidget* parent = nullptr);
+    explicit DiskView(stats::VolumeInfoPtr volume, QWidget* parent = nullptr);
+
+    const stats::VolumeInfoPtr& volumeInfo() const { return volumeInfo_; }
+
+    void drawDiskBarGraphInContext(GraphCanvas& context);
+    void drawGraph(GraphCanvas& context) override { drawDiskBarGraphInContext(context); }
+
+    static ColorPair colorsForFileType(stats::FileTypeName type);
+
+private:
+    stats::VolumeInfoPtr volumeInfo_;
+};
+
+}  // namespace graphs

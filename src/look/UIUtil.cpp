@@ -1,0 +1,93 @@
+#include "look/UIUtil.h"
+
+#include "look/NSFontExt.h"
+#include "look/UIInfo.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace look {
+
+namespace {
+
+const char* const kConfirmName = "confirm";
+
+QFont fontOf(const MyUI& myui) { return NSFontExt::fontWithName(myui.name, myui.size); }
+
+void styleButtonTitle(QAbstractButton* btn, const QString& title, const MyUI& myui) {
+    btn->setText(title);
+    btn->setFont(fontOf(myui));
+    QPalette palette = btn->palette();
+    palette.setColor(QPalette::ButtonText, UIInfo::textColor(myui));
+    btn->setPalette(palette);
+}
+
+}  // namespace
+
+void UIUtil::setBtnAttribute(QAbstractButton* btn, const QString& title, const MyUI& myui) {
+    if (!btn) return;
+    styleButtonTitle(btn, title, myui);
+    if (myui.balpha > 0) {
+        QPalette palette = btn->palette();
+        palette.setColor(QPalette::Button, UIInfo::backgroundColor(myui));
+        btn->setPalette(palette);
+        btn->setAutoFillBackground(true);
+    }
+}
+
+void UIUtil::setMenuAttribute(QAction* menu, const QString& title, const MyUI& myui) {
+    if (!menu) return;
+    menu->setText(title);
+    menu->setFont(fontOf(myui));
+}
+
+void UIUtil::setMenuAttribute(QToolButton* menu, const QString& title, const MyUI& myui) {
+    if (!menu) return;
+    styleButtonTitle(menu, title, myui);
+}
+
+void UIUtil::setTextAttribute(QLabel* txt, const QString& title, const MyUI& myui) {
+    if (!txt) return;
+    txt->setText(title);
+    setTextAttribute(txt, myui);
+}
+
+void UIUtil::setTextAttribute(QLabel* txt, const MyUI& myui) {
+    if (!txt) return;
+    txt->setFont(fontOf(myui));
+    QPalette palette = txt->palette();
+    palette.setColor(QPalette::WindowText, UIInfo::textColor(myui));
+    txt->setPalette(palette);
+}
+
+std::unique_ptr<QMessageBox> UIUtil::makeConfirmation(const QString& question, const QString& text,
+                                                      QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(question);
+    box->setInformativeText(text);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* confirm = box->addButton(QStringLiteral("Confirm"), QMessageBox::AcceptRole);
+    confirm->setObjectName(kConfirmName);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+QAbstractButton* UIUtil::confirmButton(const QMessageBox& box) {
+    return box.findChild<QAbstractButton*>(kConfirmName);
+}
+
+bool UIUtil::dialogOKCancel(const QString& question, const QString& text, QWidget* parent) {
+    std::unique_ptr<QMessageBox> box = makeConfirmation(question, text, parent);
+    box->exec();
+    QAbstractButton* chosen = box->clickedButton();
+    return chosen != nullptr && chosen == confirmButton(*box);
+}
+
+}  // namespace look
