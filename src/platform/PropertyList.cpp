@@ -182,7 +182,8 @@ PlistResult PropertyList::parse(const std::string& bytes) {
 }
 
 PlistResult PropertyList::readFile(const std::string& path, std::size_t maxSize) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in place of the file must not hang the reader; it is refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {{}, "cannot open " + path + ": " + std::strerror(errno)};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

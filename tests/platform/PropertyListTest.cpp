@@ -2,6 +2,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -230,6 +231,18 @@ TEST(PropertyList, RootNeedNotBeADictionary) {
     platform::PlistResult text = PropertyList::parse(PropertyList::toXml(PlistValue("only text")));
     ASSERT_TRUE(text.ok()) << text.error;
     EXPECT_EQ(*text.value.text(), "only text");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyListFifo, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    testsupport::TempDir dir;
+    std::string path = dir / "Info.plist";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    platform::PlistResult r = platform::PropertyList::readFile(path);
+    EXPECT_FALSE(r.ok());
 }
 
 }  // namespace
