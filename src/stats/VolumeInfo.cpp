@@ -51,6 +51,10 @@ std::string unescape(std::string_view text) {
     return out;
 }
 
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t at = 0;
@@ -90,6 +94,8 @@ std::optional<std::vector<MountEntry>> mountTable(const std::string& root) {
         if (colon == std::string_view::npos) continue;
         entry.major = device.substr(0, colon);
         entry.minor = device.substr(colon + 1);
+        // Both become a name below /sys/dev/block.
+        if (!allDigits(entry.major) || !allDigits(entry.minor)) continue;
         entry.mountPoint = unescape(parts[4]);
         entry.fsType = unescape(separator[1]);
         entry.source = unescape(separator[2]);

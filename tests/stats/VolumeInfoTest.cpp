@@ -274,9 +274,10 @@ protected:
             "34 1 0:43 / /data rw - tmpfs tmpfs rw\n"
             "35 34 8:4 / /data rw - ext4 /dev/sda4 rw\n"
             "36 1 8:5 / /gone rw - ext4 /dev/sda5 rw\n"
+            "37 1 ../..:1 / /weird rw - ext4 /dev/sdz1 rw\n"
             "garbage line\n";
         root_.write("proc/self/mountinfo", table);
-        for (const char* folder : {"home", "media/usb stick", "mnt/share", "data"}) root_.mkdir(folder);
+        for (const char* folder : {"home", "media/usb stick", "mnt/share", "data", "weird"}) root_.mkdir(folder);
         // sdb1 is a partition of the removable disk sdb.
         root_.write("sys/devices/usb/sdb/removable", "1\n");
         root_.mkdir("sys/devices/usb/sdb/sdb1");
