@@ -1,0 +1,26 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+// One QApplication for the whole test program, made before the first test on the main
+// thread. Offscreen unless the caller picked a platform, so the tests run without a display.
+namespace {
+
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "dustpan_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+}  // namespace
