@@ -51,13 +51,6 @@ FolderInfoPtr copyOf(const FolderInfo& f) {
                              .checked = f.checked});
 }
 
-// Only a regular file (a link to one is fine) is read: opening a FIFO left in another
-// program's folder would block the scan.
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A folder as itself, not through a link.
 bool isPlainFolder(const std::string& path) {
     struct stat st {};
@@ -141,11 +134,10 @@ void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const 
     for (const FolderInfoPtr& backup : root->children) {
         if (!backup->hidden) {
             const std::string infoPath = backup->url + "/Info.plist";
+            // A missing or unreadable list reads as one without the keys.
             PlistValue info;
-            if (isRegularFile(infoPath)) {
-                platform::PlistResult read = platform::PropertyList::readFile(infoPath);
-                if (read.ok()) info = std::move(read.value);
-            }
+            if (platform::PlistResult read = platform::PropertyList::readFile(infoPath); read.ok())
+                info = std::move(read.value);
             std::optional<platform::PlistDate> last = info["Last Backup Date"].date();
             FolderInfoInit init;
             init.findex = static_cast<std::int64_t>(category.files.size());
@@ -166,9 +158,9 @@ void ModuleInfo::scanMailAttachments(Category& category, const Progress& progres
     const std::string storeAddress = category.url.url;
     std::optional<std::string> listPath = platform::FileUrl::toPath(storeAddress + "PersistenceInfo.plist");
     PlistValue list;
-    if (listPath && isRegularFile(*listPath)) {
-        platform::PlistResult read = platform::PropertyList::readFile(*listPath);
-        if (read.ok()) list = std::move(read.value);
+    if (listPath) {
+        if (platform::PlistResult read = platform::PropertyList::readFile(*listPath); read.ok())
+            list = std::move(read.value);
     }
     const platform::PlistDictionary* keys = list.dictionary();
     const std::string* version = list["LastUsedVersionDirectoryName"].text();

@@ -331,6 +331,29 @@ TEST(DeleteFile, AnItemInAFolderWithoutWritePermissionIsNotDeletable) {
     EXPECT_FALSE(exists(mine + "/own"));  // what could go went
 }
 
+TEST(DeepWalk, ItemsWhoseValuesCannotBeReadAreReportedAndPassedOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder an ordinary user can list but not look into";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    std::string sub = dir.mkdir("sub");
+    std::string a = dir.writeSized("sub/a", 1);
+    dir.writeSized("readable", 2);
+    ::chmod(sub.c_str(), 0744);  // others may list the names but not stat them
+
+    std::string message = asUnprivilegedChild([&]() -> std::string {
+        Reports reports;
+        testing::internal::CaptureStdout();
+        auto result = walk(dir.path(), reports, filesOnly);
+        std::string printed = testing::internal::GetCapturedStdout();
+        if (printed != "Error reading file attributes from " + FileUrl::fromPath(a) + "\n") return "printed: " + printed;
+        if (urlsOf(result.children) != std::vector<std::string>{dir / "readable"}) return "listed the wrong items";
+        if (reports.percent != std::vector<float>{0.5f, 0.5f}) return "percent steps differ";
+        return {};
+    });
+    if (message.rfind("SKIP", 0) == 0) GTEST_SKIP() << message;
+    EXPECT_EQ(message, "");
+}
+
 // --- The sizing operations that nothing calls
 
 TEST(FolderUsage, SizesTheSubfoldersTheFilterLetsThrough) {
