@@ -26,8 +26,12 @@ void RecordingCanvas::drawRect(const QRectF& rect, const QColor& stroke, const Q
 void RecordingCanvas::save() { saved_.push_back(clip_); }
 
 void RecordingCanvas::clipRect(const QRectF& rect) {
-    QRectF narrowed = clip_ ? clip_->intersected(rect) : rect;
+    if (!clip_) {
+        clip_ = rect;
+        return;
+    }
     // intersected() of disjoint rectangles is a null rectangle; keep the place of an empty one.
+    QRectF narrowed = clip_->intersected(rect);
     clip_ = narrowed.isEmpty() ? QRectF(rect.topLeft(), QSizeF(0, 0)) : narrowed;
 }
 
