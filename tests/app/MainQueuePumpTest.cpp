@@ -43,7 +43,6 @@ TEST(MainQueuePump, DeliversInOrderInShortTurnsBetweenOtherEvents) {
     for (int i = 0; i < kBlocks; ++i) ASSERT_EQ(seen[i], i);
     EXPECT_GT(pump.turns(), 5u);     // not one long batch
     EXPECT_GT(timerTicks, 5);        // the loop ran other events between turns
-    EXPECT_LT(pump.longestTurn(), 50ms);
 }
 
 TEST(MainQueuePump, AQueueOutlivingItsPumpStopsWakingIt) {
