@@ -3,6 +3,7 @@
 #include "platform/User.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +32,14 @@ private:
 };
 
 bool sameItem(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The mount an open folder lies on; 0 when the kernel does not say. A bind mount of the same
+// file system keeps the device number, so only the mount tells it from a plain folder.
+std::uint64_t mountOf(int fd) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return 0;
+    return (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+}
 
 // "/", the home folder, and the home folder's link when it is one, by identity, so no other
 // spelling of them ("/home/u/", "/home//u", the folder a home link points to) gets through.
@@ -82,8 +91,8 @@ bool listFolder(int dirFd, std::vector<Entry>& out) {
 }
 
 // Removes everything inside the open folder; true when nothing was left. Never enters a
-// link, and never a folder on another device than `device`.
-bool removeContents(int dirFd, dev_t device) {
+// link, and never a folder on another device than `device` or on another mount than `mount`.
+bool removeContents(int dirFd, dev_t device, std::uint64_t mount) {
     std::vector<Entry> entries;
     bool clean = listFolder(dirFd, entries);
     for (const Entry& entry : entries) {
@@ -108,7 +117,11 @@ bool removeContents(int dirFd, dev_t device) {
             clean = false;  // unreadable, or swapped since it was looked at
             continue;
         }
-        if (!removeContents(child.get(), device)) {
+        if (mount != 0 && mountOf(child.get()) != mount) {
+            clean = false;  // a bind mount: its contents live elsewhere
+            continue;
+        }
+        if (!removeContents(child.get(), device, mount)) {
             clean = false;
             continue;
         }
@@ -153,7 +166,9 @@ SafeRemove::Outcome SafeRemove::remove(const std::string& path) {
         Fd folder(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened {};
         if (!folder.valid() || ::fstat(folder.get(), &opened) != 0 || !sameItem(opened, item)) return Outcome::Failed;
-        if (!removeContents(folder.get(), item.st_dev)) return Outcome::Failed;
+        const std::uint64_t mount = mountOf(folder.get());
+        if (mount != mountOf(parent.get())) return Outcome::NotDeletable;
+        if (!removeContents(folder.get(), item.st_dev, mount)) return Outcome::Failed;
     }
     return ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0 ? Outcome::Removed : Outcome::Failed;
 }

@@ -168,6 +168,32 @@ TEST(SafeRemove, AFileSystemMountedInsideStays) {
     }));
 }
 
+// A bind mount of the same file system keeps the device number of the folder around it.
+TEST(SafeRemove, ABindMountInsideStays) {
+    TempDir outside;
+    std::string precious = outside.writeSized("shared/precious", 5);
+    TempDir dir;
+    std::string mountPoint = dir.mkdir("ticked/deeper/mnt");
+    dir.writeSized("ticked/own", 1);
+    std::string bound = dir.mkdir("bound");
+    EXPECT_CHILD_OK(inChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount((outside / "shared").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount((outside / "shared").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "SKIP cannot bind-mount a folder here";
+        struct stat a {}, b {};
+        if (::stat(mountPoint.c_str(), &a) != 0 || ::stat((dir / "ticked").c_str(), &b) != 0 || a.st_dev != b.st_dev)
+            return "SKIP the bound folder lies on another file system";
+
+        if (SafeRemove::remove(bound) != Outcome::NotDeletable) return "the bind mount itself was not refused";
+        if (SafeRemove::remove(dir / "ticked") != Outcome::Failed) return "a folder holding a bind mount was reported removed";
+        if (!exists(mountPoint + "/precious")) return "the bind mount was entered";
+        if (exists(dir / "ticked/own")) return "the folder's own items were left";
+        return {};
+    }));
+    EXPECT_TRUE(exists(precious));
+}
+
 TEST(SafeRemove, AnOrdinaryUserCannotRemoveFromAStickyFolderOrAnUnwritableOne) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make fixtures another user cannot change";
     TempDir dir;
