@@ -114,7 +114,8 @@ bool externalPower(const Supply& supply) {
     for (const std::string& name : supplyNames(supply.supplies)) {
         const std::string folder = supply.supplies + "/" + name;
         if (text(folder, "type") == "Battery") continue;
-        if (number(folder, "online").value_or(0) == 1) return true;
+        // 1 is a fixed-voltage supply, 2 a programmable one (USB power delivery).
+        if (number(folder, "online").value_or(0) > 0) return true;
     }
     return false;
 }

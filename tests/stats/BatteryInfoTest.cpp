@@ -234,6 +234,7 @@ TEST(Battery, StatusFlagsAndExternalPower) {
         bool charging, charged, powered;
     };
     for (const Case& c : {Case{"Charging", "Mains", "1", true, false, true}, Case{"Full", "USB", "1", false, true, true},
+                          Case{"Charging", "USB", "2", true, false, true},
                           Case{"Discharging", "Mains", "0", false, false, false},
                           Case{"Not charging", "Battery", "1", false, false, false}}) {
         SCOPED_TRACE(c.status);
