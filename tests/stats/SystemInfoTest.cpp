@@ -319,7 +319,11 @@ TEST(SystemLoad, FiguresReadAsFixedPoint) {
     }
     root.write("proc/loadavg", "1.50 0.25 0.00 1/1 1\n");
     EXPECT_EQ(System::loadAverage(System::LOAD_AVG::SHORT, root.path()), (std::array<double, 3>{1.5, 0.25, 0.0}));
-    EXPECT_EQ(System::loadAverage(), System::loadAverage(System::LOAD_AVG::LONG));
+    // The kernel may update the real figures between two reads, but not twice in a row.
+    const auto before = System::loadAverage(System::LOAD_AVG::LONG);
+    const auto byDefault = System::loadAverage();
+    const auto after = System::loadAverage(System::LOAD_AVG::LONG);
+    EXPECT_TRUE(byDefault == before || byDefault == after);
     EXPECT_EQ(System::machFactor(root.path()), (std::array<double, 3>{0, 0, 0}));
 }
 
