@@ -1,6 +1,6 @@
 #include "look/NSFontExt.h"
 
-#include <QFontDatabase>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +8,11 @@ namespace look {
 
 namespace {
 
-QFont systemFont(int pixelSize, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+// The graphs' columns (47 pixels for four entries on a 400-wide view) and 60-pixel captions
+// are made for a compact face; the desktop's general face is often much wider (DejaVu Sans
+// cuts "Current Capacity: 3100 mAh " even on a 520-wide view), so the graphs keep one face.
+QFont graphFont(int pixelSize, bool bold) {
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -17,11 +20,11 @@ QFont systemFont(int pixelSize, bool bold) {
 
 }  // namespace
 
-QFont NSFontExt::barChartLegendNameFont() { return systemFont(11, true); }
+QFont NSFontExt::barChartLegendNameFont() { return graphFont(11, true); }
 
-QFont NSFontExt::barChartLegendSizeTextFont() { return systemFont(11, false); }
+QFont NSFontExt::barChartLegendSizeTextFont() { return graphFont(11, false); }
 
-QFont NSFontExt::pieChartLegendFont() { return systemFont(9, false); }
+QFont NSFontExt::pieChartLegendFont() { return graphFont(9, false); }
 
 QString NSFontExt::installedFamily(const std::string& name) {
     if (name == "Arial") return QStringLiteral("Liberation Sans");

@@ -9,11 +9,11 @@ namespace look {
 // pixels, so every font gets a pixel size.
 class NSFontExt {
 public:
-    // Bold system font, 11: the names in the graphs' legends.
+    // Bold, 11, in the graphs' own face: the names in the graphs' legends.
     static QFont barChartLegendNameFont();
-    // System font, 11: the values in the legends and the graphs' captions.
+    // Regular, 11: the values in the legends and the graphs' captions.
     static QFont barChartLegendSizeTextFont();
-    // System font, 9.
+    // Regular, 9.
     static QFont pieChartLegendFont();
 
     // The face `name` at `size` pixels. "Arial" and "Times-Roman" are not shipped here and

@@ -76,6 +76,21 @@ TEST(BatteryView, ChargingBattery) {
     EXPECT_EQ(squares(canvas)[1].rect.x(), 250);
 }
 
+// Two columns of 190 on a view 520 wide leave the names 172 pixels: the capacity fits whole.
+TEST(BatteryView, CapacityLegendFitsAWideView) {
+    BatteryView::Reading reading = charging();
+    reading.currentCapacity = 4000;
+    BatteryView view(fixture(reading));
+    view.resize(520, 100);
+    RecordingCanvas canvas;
+    view.drawGraph(canvas);
+    const auto all = texts(canvas);
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[3].rect.width(), 172);
+    EXPECT_EQ(all[3].shown, "Current Capacity: 4000 mAh ");
+    EXPECT_EQ(all[4].shown, "Max Capacity: 5000 mAh");
+}
+
 TEST(BatteryView, ChargingStateTexts) {
     struct Case {
         bool charged;
