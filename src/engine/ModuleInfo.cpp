@@ -140,8 +140,8 @@ std::vector<Module>& ModuleInfo::modules() {
         else
             result = loadCatalogue(*path);
         if (!result.ok()) {
-            std::fprintf(stderr, "Dustpan cannot start: the module catalogue %s %s\n",
-                         path ? path->c_str() : "", result.error.c_str());
+            std::fprintf(stderr, "Dustpan cannot start: the module catalogue %s%s%s\n", path ? path->c_str() : "",
+                         path ? " " : "", result.error.c_str());
             std::exit(EXIT_FAILURE);
         }
         return new std::vector<Module>(std::move(result.modules));

@@ -113,6 +113,13 @@ TEST_F(Catalogue, ModulesWithoutCategoriesGetAnEmptyList) {
     EXPECT_EQ(r.modules[3].categories.size(), 4u);
     ASSERT_EQ(r.modules[1].features.size(), 1u);
     EXPECT_EQ(r.modules[1].features[0].description, "does things");
+
+    PlistDictionary notAnArray = *entries[2].dictionary();
+    notAnArray.emplace_back("categories", "none");
+    entries[2] = notAnArray;
+    r = load(dir, entries);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.modules[2].categories.empty());
 }
 
 TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
@@ -165,6 +172,15 @@ TEST_F(Catalogue, AnUnusableBundleStopsWithOneMessage) {
             ModuleInfo::modules();
         },
         ::testing::ExitedWithCode(1), "module catalogue .*DustpanModules.plist holds 4 entries");
+
+    TempDir empty;
+    empty.write("Info.plist", platform::PropertyList::toXml(PlistDictionary{{"CFBundleName", "Dustpan"}}));
+    EXPECT_EXIT(
+        {
+            platform::Bundle::setRoot(empty.path());
+            ModuleInfo::modules();
+        },
+        ::testing::ExitedWithCode(1), "the module catalogue is missing: no DustpanModules.plist in ");
 }
 
 TEST(WrappUrl, ExpandsOnlyTheExactShorthand) {
