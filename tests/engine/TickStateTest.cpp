@@ -100,6 +100,13 @@ TEST_F(TickTree, MixedFilesTickAndUntickWithTheCategory) {
     EXPECT_EQ(cat(1).state, 0);
 }
 
+TEST_F(TickTree, AChildlessFileWithChildIndexMinusOneStillRederivesTheCategory) {
+    cat(0).state = 1;
+    ModuleInfo::updateState(1, 1, 0, 1, -1);
+    EXPECT_EQ(file(1)->checked, 0);
+    EXPECT_EQ(cat(0).state, 0);
+}
+
 TEST_F(TickTree, PositionsOutsideTheListsChangeNothing) {
     const std::tuple<std::int64_t, std::int64_t, std::optional<std::int64_t>, std::optional<std::int64_t>> bad[] = {
         {9, 0, std::nullopt, std::nullopt}, {-1, 0, 0, 0}, {1, 7, std::nullopt, std::nullopt},
