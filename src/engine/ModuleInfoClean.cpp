@@ -62,12 +62,18 @@ std::int64_t sizeOf(const std::vector<FolderInfoPtr>& nodes) {
     return total;
 }
 
-// Removes the nodes whose items are gone; renumbers the rest. True when something went.
+void renumber(std::vector<FolderInfoPtr>& nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
+}
+
+// Removes the nodes whose items are gone and renumbers the rest; a list that lost nothing
+// keeps its numbers. True when something went.
 bool removeGone(std::vector<FolderInfoPtr>& nodes, const GonePaths& deleted) {
     std::size_t before = nodes.size();
     std::erase_if(nodes, [&](const FolderInfoPtr& n) { return deleted.covers(n->url); });
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
-    return nodes.size() != before;
+    if (nodes.size() == before) return false;
+    renumber(nodes);
+    return true;
 }
 
 // Takes every node of the module whose item is gone out of the catalogue: the same file may
@@ -156,6 +162,7 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                         for (const FolderInfoPtr& f : current->files) {
                             if (f != node) continue;
                             removeGone(f->children, gone);
+                            renumber(f->children);
                             f->size = sizeOf(f->children);
                         }
                     });
@@ -168,7 +175,10 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                 Module* module = moduleAt(moduleIndex);
                 if (!module) return;
                 purgeModule(*module, *gone);
-                if (Category* current = categoryAt(moduleIndex, c)) current->size = sizeOf(current->files);
+                if (Category* current = categoryAt(moduleIndex, c)) {
+                    renumber(current->files);
+                    current->size = sizeOf(current->files);
+                }
             });
         }
         if (done) post([done] { done(); });

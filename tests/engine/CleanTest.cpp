@@ -126,6 +126,21 @@ TEST_F(Clean, SkippedCategories) {
     }
 }
 
+TEST_F(Clean, AnUntickedCategoryKeepsItsNumbersWhenAnotherOneIsCleaned) {
+    FolderInfoPtr kept = folder("k", {file("k-one", 1, 1)}, 1);
+    kept->children[0]->findex = 4;
+    Category unticked = category({file("u", 6, 1), kept}, 0);
+    unticked.files[0]->findex = 7;
+    unticked.size = 99;
+    ModuleInfo::modules() = testCatalogue({category({file("a", 1, 1)}, 1), unticked});
+    clean();
+    EXPECT_EQ(rec.reports().size(), 1u);
+    EXPECT_TRUE(cat(0).files.empty());
+    EXPECT_EQ(cat(1).size, 99);
+    EXPECT_EQ(cat(1).files[0]->findex, 7);
+    EXPECT_EQ(kept->children[0]->findex, 4);
+}
+
 TEST_F(Clean, UpdatesFindTheirNodesEvenWhenTheListChangedMeanwhile) {
     ModuleInfo::modules() = testCatalogue({category({file("a", 1, 1), file("b", 2, 0), file("c", 3, 1)}, 1)});
     ModuleInfo::cleanModule(1, rec.progress(), rec.percent(), rec.done());
