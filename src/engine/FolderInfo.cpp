@@ -167,9 +167,10 @@ std::int64_t FolderInfo::getFolderSize(const std::string& path) {
 }
 
 void FolderInfo::asyncGetFolderSize(const std::string& path, std::function<void(std::int64_t)> doneCalculating) {
-    platform::dispatchGlobal([path, done = std::move(doneCalculating)] {
+    // The completion moves on to the main queue, so whatever it holds is released there.
+    platform::dispatchGlobal([path, done = std::move(doneCalculating)]() mutable {
         std::int64_t size = getFolderSize(path);
-        platform::dispatchMain([done, size] {
+        platform::dispatchMain([done = std::move(done), size] {
             if (done) done(size);
         });
     });
