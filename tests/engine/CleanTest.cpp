@@ -4,21 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using engine::Category;
 using engine::CheckState;
 using engine::FolderInfo;
 using engine::FolderInfoPtr;
 using engine::ModuleInfo;
+using testsupport::exists;
 using testsupport::TempDir;
 
 namespace {
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 class Clean : public ::testing::Test {
 protected:

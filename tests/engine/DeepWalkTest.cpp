@@ -2,6 +2,7 @@
 #include "engine/FolderInfo.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -20,6 +20,8 @@ using engine::FolderInfoPtr;
 using engine::FolderUrl;
 using platform::FileUrl;
 using platform::ResourceValues;
+using testsupport::exists;
+using testsupport::ForkedChild;
 using testsupport::TempDir;
 
 namespace {
@@ -225,11 +227,6 @@ std::string deleteCapturingOutput(const std::string& path, bool& result) {
     return testing::internal::GetCapturedStdout();
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 TEST(DeleteFile, RemovesAFolderWithEverythingInIt) {
@@ -268,36 +265,6 @@ TEST(DeleteFile, MissingAndRefusedItemsAreNotDeletable) {
     EXPECT_TRUE(exists(home / "inside"));
 }
 
-namespace {
-
-// Runs body in a child that has given up root; its text (empty for success) comes back.
-std::string asUnprivilegedChild(const std::function<std::string()>& body) {
-    int out[2];
-    if (::pipe(out) != 0) return "pipe failed";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        std::string message;
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            message = "SKIP cannot drop privileges";
-        else
-            message = body();
-        if (::write(out[1], message.data(), message.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    ::close(out[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) message += " (child failed)";
-    return message;
-}
-
-}  // namespace
-
 TEST(DeleteFile, AnItemInAFolderWithoutWritePermissionIsNotDeletable) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up a folder that an ordinary user cannot change";
     TempDir dir;
@@ -314,7 +281,7 @@ TEST(DeleteFile, AnItemInAFolderWithoutWritePermissionIsNotDeletable) {
     ASSERT_EQ(::chown(mine.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chown((mine + "/own").c_str(), 65534, 65534), 0);
 
-    std::string message = asUnprivilegedChild([&]() -> std::string {
+    std::string message = ForkedChild::runUnprivileged([&]() -> std::string {
         testing::internal::CaptureStdout();
         bool lockedRemoved = FolderInfo::deleteFile(file);
         bool mineRemoved = FolderInfo::deleteFile(mine);
@@ -324,8 +291,7 @@ TEST(DeleteFile, AnItemInAFolderWithoutWritePermissionIsNotDeletable) {
         if (printed != file + "  is not deletable!\n") return "printed: " + printed;
         return {};
     });
-    if (message.rfind("SKIP", 0) == 0) GTEST_SKIP() << message;
-    EXPECT_EQ(message, "");
+    EXPECT_CHILD_OK(message);
     EXPECT_TRUE(exists(file));
     EXPECT_TRUE(exists(notMine));
     EXPECT_FALSE(exists(mine + "/own"));  // what could go went
@@ -340,7 +306,7 @@ TEST(DeepWalk, ItemsWhoseValuesCannotBeReadAreReportedAndPassedOver) {
     dir.writeSized("readable", 2);
     ::chmod(sub.c_str(), 0744);  // others may list the names but not stat them
 
-    std::string message = asUnprivilegedChild([&]() -> std::string {
+    std::string message = ForkedChild::runUnprivileged([&]() -> std::string {
         Reports reports;
         testing::internal::CaptureStdout();
         auto result = walk(dir.path(), reports, filesOnly);
@@ -350,8 +316,7 @@ TEST(DeepWalk, ItemsWhoseValuesCannotBeReadAreReportedAndPassedOver) {
         if (reports.percent != std::vector<float>{0.5f, 0.5f}) return "percent steps differ";
         return {};
     });
-    if (message.rfind("SKIP", 0) == 0) GTEST_SKIP() << message;
-    EXPECT_EQ(message, "");
+    EXPECT_CHILD_OK(message);
 }
 
 // --- The sizing operations that nothing calls

@@ -1,14 +1,13 @@
 #include "platform/DirectoryWalker.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <grp.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -241,33 +240,17 @@ TEST_F(DirectoryWalkerTest, RootThatIsNoFolder) {
 }
 
 // Walks as an ordinary user: the locked folder is reported but not entered, the rest is.
-std::vector<std::string> walkAsNobody(const std::string& root, int& status) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+// The child's text holds the names it met, a line each, or "SKIP ..." where the case cannot run.
+std::string walkAsNobody(const std::string& root) {
+    return testsupport::ForkedChild::runUnprivileged([&]() -> std::string {
         std::string out;
         bool ok = DirectoryWalker::walk(root, {}, [&](WalkEntry& e) {
             out += e.path().substr(root.size() + 1) + "\n";
             return WalkAction::Continue;
         });
-        if (!ok) ::_exit(78);
-        if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(79);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(pid, &status, 0);
-    std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
+        if (!ok) return "SKIP uid 65534 cannot reach the temporary folder " + root;
+        return out;
+    });
 }
 
 TEST(DirectoryWalker, UnreadableFolderIsReportedButSkipped) {
@@ -281,12 +264,11 @@ TEST(DirectoryWalker, UnreadableFolderIsReportedButSkipped) {
 
     std::vector<std::string> seen;
     if (::geteuid() == 0) {
-        int status = 0;
-        seen = walkAsNobody(root, status);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop privileges to uid 65534";
-        if (WEXITSTATUS(status) == 78) GTEST_SKIP() << "uid 65534 cannot reach the temporary folder " << root;
-        ASSERT_EQ(WEXITSTATUS(status), 0);
+        std::string text = walkAsNobody(root);
+        if (text.rfind("SKIP", 0) == 0) GTEST_SKIP() << text;
+        ASSERT_EQ(text.find(" (child failed)"), std::string::npos) << text;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            seen.push_back(text.substr(start, end - start));
     } else {
         EXPECT_TRUE(DirectoryWalker::walk(root, {}, [&](WalkEntry& e) {
             seen.push_back(e.path().substr(root.size() + 1));

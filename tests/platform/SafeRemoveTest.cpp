@@ -1,59 +1,20 @@
 #include "platform/SafeRemove.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::SafeRemove;
+using testsupport::exists;
+using testsupport::ForkedChild;
 using testsupport::TempDir;
 using Outcome = platform::SafeRemove::Outcome;
-
-namespace {
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Runs body in a forked child, for cases that change the process (root folder, mount
-// table, user). The child's text comes back: empty for success, "SKIP ..." when the
-// machine does not allow the case, else what went wrong.
-std::string inChild(const std::function<std::string()>& body) {
-    int out[2];
-    if (::pipe(out) != 0) return "pipe failed";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        std::string message = body();
-        if (::write(out[1], message.data(), message.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    ::close(out[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) message += " (child failed)";
-    return message;
-}
-
-#define EXPECT_CHILD_OK(message)                                      \
-    do {                                                              \
-        std::string m = (message);                                    \
-        if (m.rfind("SKIP", 0) == 0) GTEST_SKIP() << m;               \
-        EXPECT_EQ(m, "");                                             \
-    } while (false)
-
-}  // namespace
 
 TEST(SafeRemove, RemovesFilesAndWholeTrees) {
     TempDir dir;
@@ -136,7 +97,7 @@ TEST(SafeRemove, RefusesTheRootFolder) {
     ::chmod(dir.path().c_str(), 0755);
     dir.writeSized("canary", 1);
     dir.writeSized("sub/canary", 1);
-    EXPECT_CHILD_OK(inChild([&]() -> std::string {
+    EXPECT_CHILD_OK(ForkedChild::run([&]() -> std::string {
         if (::chroot(dir.path().c_str()) != 0 || ::chdir("/") != 0) return "SKIP cannot change the root folder here";
         for (const char* path : {"/", "//", "/.", "/..", "/./", "/sub/..", "/sub/../."}) {
             if (SafeRemove::remove(path) != Outcome::NotDeletable) return std::string("not refused: ") + path;
@@ -151,7 +112,7 @@ TEST(SafeRemove, AFileSystemMountedInsideStays) {
     std::string mountPoint = dir.mkdir("ticked/mnt");
     dir.writeSized("ticked/own", 1);
     dir.writeSized("ticked/deeper/own", 1);
-    EXPECT_CHILD_OK(inChild([&]() -> std::string {
+    EXPECT_CHILD_OK(ForkedChild::run([&]() -> std::string {
         // A mount table of the child's own, so nothing outlives the case.
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("dustpan-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
@@ -176,7 +137,7 @@ TEST(SafeRemove, ABindMountInsideStays) {
     std::string mountPoint = dir.mkdir("ticked/deeper/mnt");
     dir.writeSized("ticked/own", 1);
     std::string bound = dir.mkdir("bound");
-    EXPECT_CHILD_OK(inChild([&]() -> std::string {
+    EXPECT_CHILD_OK(ForkedChild::run([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount((outside / "shared").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
             ::mount((outside / "shared").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
@@ -203,8 +164,7 @@ TEST(SafeRemove, AnOrdinaryUserCannotRemoveFromAStickyFolderOrAnUnwritableOne) {
     ::chmod(sticky.c_str(), 01777);
     std::string locked = dir.mkdir("locked");
     std::string inLocked = dir.writeSized("locked/file", 1);
-    EXPECT_CHILD_OK(inChild([&]() -> std::string {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return "SKIP cannot drop privileges";
+    EXPECT_CHILD_OK(ForkedChild::runUnprivileged([&]() -> std::string {
         if (SafeRemove::remove(others) != Outcome::NotDeletable) return "another user's file in a sticky folder";
         if (SafeRemove::remove(inLocked) != Outcome::NotDeletable) return "a file in an unwritable folder";
         return {};

@@ -60,20 +60,6 @@ void TempDir::setMtime(const std::string& relative, std::time_t when) const {
         throw std::runtime_error("utimensat failed " + full);
 }
 
-ScopedHome::ScopedHome(const std::string& home) {
-    const char* old = std::getenv("HOME");
-    hadPrevious_ = old != nullptr;
-    if (old) previous_ = old;
-    ::setenv("HOME", home.c_str(), 1);
-}
-
-ScopedHome::~ScopedHome() {
-    if (hadPrevious_)
-        ::setenv("HOME", previous_.c_str(), 1);
-    else
-        ::unsetenv("HOME");
-}
-
 void removeTree(const std::string& path) {
     std::error_code ec;
     // Make folders writable again first, in case a test took the permission away.
@@ -83,6 +69,11 @@ void removeTree(const std::string& path) {
     }
     ::chmod(path.c_str(), 0755);
     fs::remove_all(path, ec);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ScopedEnv.h"
+
 #include <ctime>
 #include <cstdint>
 #include <string>
@@ -30,17 +32,15 @@ private:
 };
 
 // Points $HOME at a folder for the life of the object and restores the previous value.
-class ScopedHome {
+class ScopedHome : public ScopedEnv {
 public:
-    explicit ScopedHome(const std::string& home);
-    ~ScopedHome();
-
-private:
-    std::string previous_;
-    bool hadPrevious_;
+    explicit ScopedHome(const std::string& home) : ScopedEnv("HOME", home) {}
 };
 
 // Removes a tree without following links (for fixtures the tests made).
 void removeTree(const std::string& path);
+
+// Whether something stands at the path, a link counting as itself.
+bool exists(const std::string& path);
 
 }  // namespace testsupport

@@ -4,19 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sys/stat.h>
 
 using platform::PlistArray;
 using platform::PlistDictionary;
 using platform::PlistValue;
+using testsupport::exists;
 using testsupport::TempDir;
 
 namespace {
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 std::string run(const std::string& command) {
     std::string out;
