@@ -4,10 +4,10 @@
 #include "platform/FileUrl.h"
 #include "platform/Locale.h"
 #include "platform/Places.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -19,38 +19,16 @@
 using engine::FolderInfoPtr;
 using engine::Language;
 using engine::LanguageInfo;
+using testsupport::ScopedEnv;
 using testsupport::TempDir;
 
 namespace {
 
-// Sets the locale variables for the life of the object (nullopt unsets one) and puts the
-// previous values back afterwards.
-class ScopedLocaleEnv {
-public:
-    ScopedLocaleEnv(std::optional<std::string> language, std::optional<std::string> lang) {
-        set("LANGUAGE", language);
-        set("LC_ALL", std::nullopt);
-        set("LC_MESSAGES", std::nullopt);
-        set("LANG", lang);
-    }
-    ~ScopedLocaleEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) apply(it->first, it->second);
-    }
-
-private:
-    void set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        apply(name, value);
-    }
-    static void apply(const std::string& name, const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+// The locale variables as a language list and LANG alone give them, for the life of the
+// result (nullopt unsets one).
+ScopedEnv localeEnv(const ScopedEnv::Value& language, const ScopedEnv::Value& lang) {
+    return ScopedEnv{{"LANGUAGE", language}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", lang}};
+}
 
 // The table's entries by identifier (the first folder name without ".lproj").
 std::map<std::string, Language> byIdentifier(const std::vector<Language>& table) {
@@ -79,7 +57,7 @@ TEST(LanguageTable, KeptLanguagesFollowThePreferences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ScopedLocaleEnv env(c.language, c.lang);
+        ScopedEnv env = localeEnv(c.language, c.lang);
         auto entries = byIdentifier(LanguageInfo::getLanguages());
         for (const std::string& id : c.kept) {
             ASSERT_TRUE(entries.contains(id)) << id;
@@ -106,7 +84,7 @@ TEST(LanguageTable, FolderNamesOfAnIdentifier) {
         // No English name: only the identifier's own folder.
         {"md", {"md.lproj"}},
     };
-    ScopedLocaleEnv env("en_US", "en_US.UTF-8");
+    ScopedEnv env = localeEnv("en_US", "en_US.UTF-8");
     auto entries = byIdentifier(LanguageInfo::getLanguages());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.identifier);
@@ -121,7 +99,7 @@ TEST(LanguageTable, FolderNamesOfAnIdentifier) {
 }
 
 TEST(LanguageTable, OneEntryPerDistinctIdentifier) {
-    ScopedLocaleEnv env("en_US", "en_US.UTF-8");
+    ScopedEnv env = localeEnv("en_US", "en_US.UTF-8");
     std::vector<std::string> available = platform::Locale::availableIdentifiers();
     // "gd" is both an extra identifier and one ICU lists.
     ASSERT_NE(std::find(available.begin(), available.end(), "gd"), available.end());
@@ -145,7 +123,7 @@ TEST(LanguageTable, DisplayNamesInTheCurrentLocaleSorted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
-        ScopedLocaleEnv env(std::nullopt, c.lang);
+        ScopedEnv env = localeEnv(std::nullopt, c.lang);
         std::vector<Language> table = LanguageInfo::getLanguages();
         EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
                                    [](const Language& a, const Language& b) { return a.displayName < b.displayName; }));
@@ -221,7 +199,7 @@ protected:
     std::string apps_;
     std::string saved_;
     std::vector<Report> reports_;
-    ScopedLocaleEnv env_{"en_US", "en_US.UTF-8"};
+    ScopedEnv env_ = localeEnv("en_US", "en_US.UTF-8");
 };
 
 }  // namespace

@@ -1,45 +1,16 @@
 #include "platform/Locale.h"
+#include "support/ScopedEnv.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 using platform::Locale;
+using testsupport::ScopedEnv;
 
 namespace {
-
-// Sets the four locale variables for the life of the object (nullopt unsets one) and puts
-// the previous values back afterwards.
-class ScopedLocaleEnv {
-public:
-    ScopedLocaleEnv(std::optional<std::string> language, std::optional<std::string> lcAll,
-                    std::optional<std::string> lcMessages, std::optional<std::string> lang) {
-        set("LANGUAGE", language);
-        set("LC_ALL", lcAll);
-        set("LC_MESSAGES", lcMessages);
-        set("LANG", lang);
-    }
-    ~ScopedLocaleEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) apply(it->first, it->second);
-    }
-
-private:
-    void set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        apply(name, value);
-    }
-    static void apply(const std::string& name, const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 struct EnvCase {
     const char* label;
@@ -68,7 +39,7 @@ TEST(Locale, PreferencesAndCurrentLocaleFromTheEnvironment) {
     };
     for (const EnvCase& c : cases) {
         SCOPED_TRACE(c.label);
-        ScopedLocaleEnv env(c.language, c.lcAll, c.lcMessages, c.lang);
+        ScopedEnv env{{"LANGUAGE", c.language}, {"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}};
         EXPECT_EQ(Locale::preferredLanguages(), c.preferred);
         EXPECT_EQ(Locale::current().identifier(), c.current);
     }
