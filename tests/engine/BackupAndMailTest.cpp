@@ -1,14 +1,13 @@
 #include "engine/FolderInfo.h"
 #include "engine/ModuleInfo.h"
-#include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
 #include "support/TempDir.h"
+#include "support/WalkReports.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <set>
 #include <unistd.h>
 
@@ -22,20 +21,9 @@ using platform::PlistDictionary;
 using platform::PlistValue;
 using platform::PropertyList;
 using testsupport::TempDir;
+using testsupport::WalkReports;
 
 namespace {
-
-struct Reports {
-    std::vector<std::pair<std::string, std::int64_t>> progress;
-    std::vector<float> percent;
-    engine::Progress onProgress() {
-        return [this](const std::string& p, std::int64_t b) { progress.emplace_back(p, b); };
-    }
-    engine::ShowPercent onPercent() {
-        return [this](float f) { percent.push_back(f); };
-    }
-    float total() const { return std::accumulate(percent.begin(), percent.end(), 0.0f); }
-};
 
 Category categoryAt(const std::string& folder, const std::string& type) {
     Category c;
@@ -51,17 +39,17 @@ Category withEarlierFindings(Category c) {
     return c;
 }
 
-Reports runBackups(Category& c) {
-    Reports r;
+WalkReports runBackups(Category& c) {
+    WalkReports r;
     ModuleInfo::scaniTunes(c, r.onProgress(), r.onPercent());
-    platform::MainQueue::shared().drain();
+    r.collect();
     return r;
 }
 
-Reports runMail(Category& c) {
-    Reports r;
+WalkReports runMail(Category& c) {
+    WalkReports r;
     ModuleInfo::scanMailAttachments(c, r.onProgress(), r.onPercent());
-    platform::MainQueue::shared().drain();
+    r.collect();
     return r;
 }
 
@@ -104,7 +92,7 @@ TEST_F(DeviceBackups, OneNodePerBackupNamedFromItsInfoPlist) {
     home.writeSized(".local/share/MobileSync/Backup/.hidden", 300);
 
     Category c = withEarlierFindings(categoryAt(folder, "iTunes"));
-    Reports r = runBackups(c);
+    WalkReports r = runBackups(c);
 
     ASSERT_EQ(c.files.size(), 2u);
     const FolderInfoPtr* a = byUrl(c, ann);
@@ -157,7 +145,7 @@ TEST_F(DeviceBackups, MissingKeysAndUnreadableListsGiveTheBareSeparator) {
 
 TEST_F(DeviceBackups, EmptyAndMissingFolders) {
     Category empty = withEarlierFindings(categoryAt(folder, "iTunes"));
-    Reports r = runBackups(empty);
+    WalkReports r = runBackups(empty);
     EXPECT_TRUE(empty.files.empty());
     EXPECT_EQ(empty.size, 0);
     EXPECT_TRUE(r.percent.empty());
@@ -206,7 +194,7 @@ TEST_F(MailAttachments, CollectsTheAttachmentFilesOfEveryAccount) {
     file("V10/other-id/Attachments/not-an-account", 9);
 
     Category c = category();
-    Reports r = runMail(c);
+    WalkReports r = runMail(c);
 
     EXPECT_EQ(urls(c), (std::set<std::string>{a, b, named}));
     EXPECT_EQ(c.size, 305);
@@ -235,7 +223,7 @@ TEST_F(MailAttachments, AnEmptyAccountListReportsNothingForItsShare) {
                 true);
     file("V10/acct/Attachments/x");
     Category c = category();
-    Reports r = runMail(c);
+    WalkReports r = runMail(c);
     EXPECT_TRUE(c.files.empty());
     EXPECT_EQ(c.size, 0);
     EXPECT_TRUE(r.progress.empty());
@@ -257,7 +245,7 @@ TEST_F(MailAttachments, AccountNamesThatAreNoPlainFolderNameAreSkippedButCounted
     std::string good = file("V10/good/Attachments/ok");
 
     Category c = category();
-    Reports r = runMail(c);
+    WalkReports r = runMail(c);
     EXPECT_EQ(urls(c), (std::set<std::string>{good}));
     EXPECT_EQ(std::count_if(r.progress.begin(), r.progress.end(),
                             [](const auto& p) { return p.first.rfind("Scanning Mail", 0) == 0; }),
@@ -299,7 +287,7 @@ TEST_F(MailAttachments, AMissingOrUnusableListLeavesTheCategoryAsItWas) {
         ::unlink(list.c_str());
         if (!k.contents.empty()) base.write("Attachments home/.local/share/Mail/PersistenceInfo.plist", k.contents);
         Category c = category();
-        Reports r = runMail(c);
+        WalkReports r = runMail(c);
         EXPECT_EQ(r.percent, (std::vector<float>{1.0f}));
         EXPECT_TRUE(r.progress.empty());
         ASSERT_EQ(c.files.size(), 1u);

@@ -4,6 +4,7 @@
 #include "platform/FileUrl.h"
 #include "support/ForkedChild.h"
 #include "support/TempDir.h"
+#include "support/WalkReports.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +24,15 @@ using platform::ResourceValues;
 using testsupport::exists;
 using testsupport::ForkedChild;
 using testsupport::TempDir;
+using testsupport::WalkReports;
 
 namespace {
-
-struct Reports {
-    std::vector<std::pair<std::string, std::int64_t>> progress;
-    std::vector<float> percent;
-    engine::Progress onProgress() {
-        return [this](const std::string& p, std::int64_t b) { progress.emplace_back(p, b); };
-    }
-    engine::ShowPercent onPercent() {
-        return [this](float f) { percent.push_back(f); };
-    }
-    void collect() { platform::MainQueue::shared().drain(); }
-};
 
 FolderUrl place(const std::string& path, engine::CheckState checked = 0) {
     return FolderUrl(FileUrl::fromPath(path + "/"), "Folder", checked);
 }
 
-engine::ChildrenInfo walk(const std::string& root, Reports& reports, const FolderInfo::DeepWalkFilter& filter,
+engine::ChildrenInfo walk(const std::string& root, WalkReports& reports, const FolderInfo::DeepWalkFilter& filter,
                           engine::CheckState checked = 0) {
     engine::ChildrenInfo result =
         FolderInfo::filesFromDirWithFilter(place(root, checked), reports.onProgress(), reports.onPercent(), filter);
@@ -71,7 +61,7 @@ TEST(DeepWalk, ListsEveryItemWithItsFieldsPercentAndProgress) {
     std::string b = dir.writeSized("b", 20);
     dir.setMtime("a", 1'000'000'000);
 
-    Reports reports;
+    WalkReports reports;
     auto result = walk(dir.path(), reports, [](const ResourceValues&) { return FilterType::NoSkip; }, 1);
 
     ASSERT_EQ(result.children.size(), 2u);
@@ -116,7 +106,7 @@ TEST(DeepWalk, FilterAnswersDecideListingAndDescent) {
         std::string folder = dir.mkdir("sub");
         std::string file = dir.writeSized("sub/f", 7);
         dir.setMtime("sub", 1'200'000'000);
-        Reports reports;
+        WalkReports reports;
         auto result = walk(dir.path(), reports, [&](const ResourceValues& v) {
             return v.isDirectory ? c.forFolder : FilterType::NoSkip;
         });
@@ -139,7 +129,7 @@ TEST(DeepWalk, BytesOfDeepItemsWaitForTheNextShallowReport) {
     TempDir dir;
     std::string deep = dir.writeSized("top/l2/l3/l4/l5/deep", 600);  // level 6
     std::string shallow = dir.writeSized("top/shallow", 40);         // level 2
-    Reports reports;
+    WalkReports reports;
     auto result = walk(dir.path(), reports, filesOnly);
 
     ASSERT_EQ(result.children.size(), 2u);
@@ -156,7 +146,7 @@ TEST(DeepWalk, DeepItemsLastGoOutWithTheEmptyPath) {
     TempDir dir;
     dir.writeSized("top/l2/l3/l4/five", 5);        // level 5
     dir.writeSized("top/l2/l3/l4/l5/l6/seven", 9);  // level 7
-    Reports reports;
+    WalkReports reports;
     auto result = walk(dir.path(), reports, filesOnly);
     EXPECT_EQ(result.children.size(), 2u);
     EXPECT_EQ(reports.progress, (std::vector<std::pair<std::string, std::int64_t>>{{"", 14}}));
@@ -174,7 +164,7 @@ TEST(DeepWalk, HiddenItemsAndLinksAreNeverEntered) {
 
     std::vector<std::string> seen;
     std::vector<bool> seenAsLink;
-    Reports reports;
+    WalkReports reports;
     auto result = walk(dir.path(), reports, [&](const ResourceValues& v) {
         seen.push_back(v.path);
         seenAsLink.push_back(v.isSymbolicLink);
@@ -191,7 +181,7 @@ TEST(DeepWalk, ItemsLeftOutStillCountForPercent) {
     dir.writeSized("x", 1);
     dir.writeSized("y", 1);
     dir.mkdir("z");
-    Reports reports;
+    WalkReports reports;
     auto result = walk(dir.path(), reports, [](const ResourceValues&) { return FilterType::SkipSelfAndChildren; });
     EXPECT_TRUE(result.children.empty());
     EXPECT_TRUE(reports.progress.empty());
@@ -206,7 +196,7 @@ TEST(DeepWalk, EmptyMissingAndUnparsablePlacesGiveNothing) {
                                 FolderUrl("file://%zz/")};
     for (const FolderUrl& p : places) {
         SCOPED_TRACE(p.url);
-        Reports reports;
+        WalkReports reports;
         auto result = FolderInfo::filesFromDirWithFilter(p, reports.onProgress(), reports.onPercent(),
                                                          [](const ResourceValues&) { return FilterType::NoSkip; });
         reports.collect();
@@ -307,7 +297,7 @@ TEST(DeepWalk, ItemsWhoseValuesCannotBeReadAreReportedAndPassedOver) {
     ::chmod(sub.c_str(), 0744);  // others may list the names but not stat them
 
     std::string message = ForkedChild::runUnprivileged([&]() -> std::string {
-        Reports reports;
+        WalkReports reports;
         testing::internal::CaptureStdout();
         auto result = walk(dir.path(), reports, filesOnly);
         std::string printed = testing::internal::GetCapturedStdout();

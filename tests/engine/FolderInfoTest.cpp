@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
 #include "support/TempDir.h"
+#include "support/WalkReports.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,9 @@ using engine::FolderInfoPtr;
 using engine::FolderUrl;
 using platform::FileUrl;
 using testsupport::TempDir;
+using testsupport::WalkReports;
 
 namespace {
-
-// Collects what a walk posts to the main queue.
-struct Reports {
-    std::vector<std::pair<std::string, std::int64_t>> progress;
-    std::vector<float> percent;
-    engine::Progress onProgress() {
-        return [this](const std::string& p, std::int64_t b) { progress.emplace_back(p, b); };
-    }
-    engine::ShowPercent onPercent() {
-        return [this](float f) { percent.push_back(f); };
-    }
-    void collect() { platform::MainQueue::shared().drain(); }
-};
 
 std::string folderUrl(const std::string& path) { return FileUrl::fromPath(path + "/"); }
 
@@ -81,7 +70,7 @@ TEST(FolderInfoNode, FolderUrlCopiesAreIndependentAndKeysAreTheTen) {
 class FolderWalks : public ::testing::Test {
 protected:
     TempDir dir;
-    Reports reports;
+    WalkReports reports;
     void SetUp() override {
         dir.write("docs/a", std::string(10, 'a'));
         dir.write("docs/b", std::string(20, 'b'));
@@ -154,7 +143,7 @@ TEST_F(FolderWalks, MissingPlacesAndFilePlacesOverFolders) {
     EXPECT_EQ(asFile->size, 0);
     EXPECT_TRUE(asFile->children.empty());
 
-    Reports none;
+    WalkReports none;
     EXPECT_TRUE(FolderInfo::folderInfoList({}, none.onProgress(), none.onPercent()).children.empty());
     none.collect();
     EXPECT_TRUE(none.percent.empty());
