@@ -43,17 +43,7 @@ BatteryView::Source fixture(std::optional<BatteryView::Reading> reading, bool pr
     return source;
 }
 
-GraphView::ColorPair themePair(const std::string& item) {
-    return {look::UIInfo::nsColor("battery_" + item + "_stroke_color"),
-            look::UIInfo::nsColor("battery_" + item + "_fill_color")};
-}
-
-RecordingCanvas draw(BatteryView& view) {
-    view.resize(400, 100);
-    RecordingCanvas canvas;
-    view.drawGraph(canvas);
-    return canvas;
-}
+GraphView::ColorPair themePair(const std::string& item) { return graphstest::themePair("battery", item); }
 
 TEST(BatteryView, ChargingBattery) {
     BatteryView view(fixture(charging()));

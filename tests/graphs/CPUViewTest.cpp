@@ -27,9 +27,7 @@ CPUView::Source fixture(System::CPULoad load, std::int64_t processors = 4) {
     return source;
 }
 
-GraphView::ColorPair themePair(const std::string& item) {
-    return {look::UIInfo::nsColor("cpu_" + item + "_stroke_color"), look::UIInfo::nsColor("cpu_" + item + "_fill_color")};
-}
+GraphView::ColorPair themePair(const std::string& item) { return graphstest::themePair("cpu", item); }
 
 TEST(CPUView, SegmentsAndLegendOfAReading) {
     CPUView view(fixture({5, 20, 70, 5, 1000}));

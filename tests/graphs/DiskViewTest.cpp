@@ -29,16 +29,7 @@ stats::VolumeInfoPtr volume(std::int64_t capacity, std::int64_t available) {
     return made;
 }
 
-GraphView::ColorPair themePair(const std::string& item) {
-    return {look::UIInfo::nsColor("disk_" + item + "_stroke_color"), look::UIInfo::nsColor("disk_" + item + "_fill_color")};
-}
-
-RecordingCanvas draw(DiskView& view) {
-    view.resize(400, 100);
-    RecordingCanvas canvas;
-    view.drawGraph(canvas);
-    return canvas;
-}
+GraphView::ColorPair themePair(const std::string& item) { return graphstest::themePair("disk", item); }
 
 TEST(DiskView, TwoSlicesWhileSizing) {
     DiskView view(volume(500 * kGB, 200 * kGB));

@@ -2,9 +2,11 @@
 
 #include "graphs/GraphView.h"
 #include "graphs/RecordingCanvas.h"
+#include "look/UIInfo.h"
 
 #include <QFontMetricsF>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 namespace graphstest {
@@ -51,5 +53,20 @@ inline bool samePair(const RecordingCanvas::Op& op, const GraphView::ColorPair& 
 }
 
 inline qreal lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+
+// The theme's stroke and fill colours of one graph's item, e.g. ("cpu", "idle").
+inline GraphView::ColorPair themePair(const std::string& graph, const std::string& item) {
+    return {look::UIInfo::nsColor(graph + "_" + item + "_stroke_color"),
+            look::UIInfo::nsColor(graph + "_" + item + "_fill_color")};
+}
+
+// Draws a view at the 400 x 100 size of the layout examples into a recording canvas.
+template <typename View>
+RecordingCanvas draw(View& view) {
+    view.resize(400, 100);
+    RecordingCanvas canvas;
+    view.drawGraph(canvas);
+    return canvas;
+}
 
 }  // namespace graphstest

@@ -19,10 +19,7 @@ MemoryView::Source fixture(double installed, System::MemoryUsage usage) {
     return source;
 }
 
-GraphView::ColorPair themePair(const std::string& item) {
-    return {look::UIInfo::nsColor("memory_" + item + "_stroke_color"),
-            look::UIInfo::nsColor("memory_" + item + "_fill_color")};
-}
+GraphView::ColorPair themePair(const std::string& item) { return graphstest::themePair("memory", item); }
 
 System::MemoryUsage usage(double free, double active, double inactive, double wired, double compressed) {
     System::MemoryUsage u;
