@@ -46,7 +46,8 @@ FolderInfo::FolderInfo(FolderInfoInit init)
       isPackage(init.isPackage),
       children(std::move(init.children)),
       hidden(init.hidden),
-      checked(init.checked) {}
+      checked(init.checked),
+      identity(init.identity) {}
 
 FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
 
@@ -110,6 +111,7 @@ FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildre
     init.isPackage = values->isPackage;
     init.hidden = values->isHidden;
     init.checked = entry.checked;
+    init.identity = values->identity();
     if (includeChildren && values->isDirectory) {
         ChildrenInfo listed = childrenOfDirectory(entry, {});
         init.children = std::move(listed.children);
@@ -147,6 +149,7 @@ ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const P
         init.isPackage = values->isPackage;
         init.hidden = values->isHidden;
         init.checked = folderURL.checked;
+        init.identity = values->identity();
         result.children.push_back(make(std::move(init)));
         return platform::WalkAction::Continue;
     });

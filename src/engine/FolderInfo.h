@@ -41,6 +41,7 @@ struct FolderInfoInit {
     std::vector<FolderInfoPtr> children{};
     bool hidden = false;
     CheckState checked = 0;
+    platform::FileId identity{};
 };
 
 // A file-tree node: one file or folder found by a scan. Nodes are shared, never copied, so
@@ -62,6 +63,9 @@ public:
     std::vector<FolderInfoPtr> children;
     bool hidden;
     CheckState checked;
+    // Which item the scan found (device and inode), so a clean acts on that item and no
+    // other that took its path since; zero when the node stands for no single item.
+    platform::FileId identity;
 
     // The resource keys every walk reads for an item, in order.
     static const std::vector<std::string>& keysToRead();

@@ -67,10 +67,12 @@ FolderInfoPtr nodeFor(WalkEntry& item, const ResourceValues& values, std::int64_
     init.size = values.fileSize.value_or(0);
     init.color = NodeColor::Black;
     init.isFolder = values.isDirectory;
+    init.identity = values.identity();
     if (values.modificationDate) {
         init.date = *values.modificationDate;
     } else if (const struct stat* st = item.status()) {
         init.date = dateFromStat(*st);
+        init.identity = {static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
     }
     init.url = values.path;
     init.isPackage = values.isPackage;

@@ -148,6 +148,7 @@ void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const 
             init.isFolder = false;
             init.date = last ? *last : kDistantPast;
             init.url = backup->url;
+            init.identity = backup->identity;
             category.files.push_back(FolderInfo::make(std::move(init)));
         }
         postPercent(showPercent, step);

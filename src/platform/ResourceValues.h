@@ -10,6 +10,14 @@
 
 namespace platform {
 
+// The identity of a file-system item: its device and inode.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+    bool known() const { return device != 0 || inode != 0; }
+};
+
 using Date = std::chrono::system_clock::time_point;
 
 // The values one stat gives for an item, never following a symbolic link: a link is
@@ -27,6 +35,7 @@ struct ResourceValues {
     Icon effectiveIcon;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    FileId identity() const { return {device, inode}; }
 
     // Reads the values of the item at path (lstat semantics); nullopt with errno set on failure.
     static std::optional<ResourceValues> read(const std::string& path);
