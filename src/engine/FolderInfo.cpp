@@ -37,17 +37,20 @@ Date dateOf(const platform::ResourceValues& v) { return v.modificationDate.value
 FolderInfo::FolderInfo(FolderInfoInit init)
     : findex(init.findex),
       name(std::move(init.name)),
-      icon(std::move(init.icon)),
+      url(init.url),
       size(init.size),
+      date(init.date),
+      identity(init.identity),
+      children(std::move(init.children)),
+      checked(init.checked),
+      icon(init.icon),
       color(init.color),
       isFolder(init.isFolder),
-      date(init.date),
-      url(std::move(init.url)),
       isPackage(init.isPackage),
-      children(std::move(init.children)),
-      hidden(init.hidden),
-      checked(init.checked),
-      identity(init.identity) {}
+      hidden(init.hidden) {}
+
+// With the shared count this is one allocation of 128 bytes.
+static_assert(sizeof(FolderInfo) <= 104, "a node grew: every scan keeps one per listed item");
 
 FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
 

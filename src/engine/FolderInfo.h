@@ -5,6 +5,8 @@
 #include "EngineCallbacks.h"
 #include "FilterType.h"
 #include "FolderUrl.h"
+#include "NodeChildren.h"
+#include "platform/CompactString.h"
 #include "platform/Icon.h"
 #include "platform/ResourceValues.h"
 
@@ -22,7 +24,7 @@ using Date = platform::Date;
 inline constexpr Date kDistantPast = Date::min();
 
 // A colour carried with a node; no view shows it.
-enum class NodeColor { White, Black, Plain };
+enum class NodeColor : std::uint8_t { White, Black, Plain };
 
 class FolderInfo;
 using FolderInfoPtr = std::shared_ptr<FolderInfo>;
@@ -45,27 +47,30 @@ struct FolderInfoInit {
 };
 
 // A file-tree node: one file or folder found by a scan. Nodes are shared, never copied, so
-// a copied category shares its nodes. `url` holds the item's path as raw bytes.
+// a copied category shares its nodes. `url` holds the item's path as raw bytes. A scan of a
+// home folder keeps hundreds of thousands of them, so the node is small: the path in one
+// pointer, children only where there are some, the icon as a four-byte value.
 class FolderInfo {
 public:
     explicit FolderInfo(FolderInfoInit init);
     static FolderInfoPtr make(FolderInfoInit init = {});
 
+    // Wide fields first, so the small ones share the last word.
     std::int64_t findex;
     std::string name;
-    platform::Icon icon;
+    platform::CompactString url;
     std::int64_t size;
-    NodeColor color;
-    bool isFolder;
     Date date;
-    std::string url;
-    bool isPackage;
-    std::vector<FolderInfoPtr> children;
-    bool hidden;
-    CheckState checked;
     // Which item the scan found (device and inode), so a clean acts on that item and no
     // other that took its path since; zero when the node stands for no single item.
     platform::FileId identity;
+    NodeChildren children;
+    CheckState checked;
+    platform::Icon icon;
+    NodeColor color;
+    bool isFolder;
+    bool isPackage;
+    bool hidden;
 
     // The resource keys every walk reads for an item, in order.
     static const std::vector<std::string>& keysToRead();

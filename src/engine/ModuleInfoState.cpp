@@ -57,7 +57,7 @@ void ModuleInfo::updateState(CheckState state, std::int64_t moduleIndex, std::in
             for (const FolderInfoPtr& child : (*file)->children) child->checked = state;
             if (!(*file)->children.empty()) (*file)->checked = calculateParentState((*file)->children);
         } else {
-            FolderInfoPtr* child = at((*file)->children, *childrenIndex);
+            FolderInfoPtr* child = at((*file)->children.vector(), *childrenIndex);
             if (!child) return;
             (*child)->checked = state;
             (*file)->checked = calculateParentState((*file)->children);

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "InternedName.h"
+
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
 // What a view should show for an item; the views turn it into a picture. No GUI type here,
-// so nodes stay plain data.
+// so nodes stay plain data. Four bytes: every node carries one.
 struct Icon {
-    enum class Kind { Empty, Folder, File, Named };
+    enum class Kind : std::uint8_t { Empty, Folder, File, Named };
     Kind kind = Kind::Empty;
     // For Named: a bundled picture (e.g. "NSFolder", "iTunes"); for File: the MIME type when
     // known, else empty (the view guesses from the name).
-    std::string name;
+    InternedName name;
 
     static Icon folder() { return {Kind::Folder, {}}; }
-    static Icon file(std::string mime = {}) { return {Kind::File, std::move(mime)}; }
-    static Icon named(std::string n) { return {Kind::Named, std::move(n)}; }
+    static Icon file(const std::string& mime = {}) { return {Kind::File, InternedName(mime)}; }
+    static Icon named(const std::string& n) { return {Kind::Named, InternedName(n)}; }
     bool operator==(const Icon&) const = default;
 };
 

@@ -83,8 +83,8 @@ TEST(DeepWalk, ListsEveryItemWithItsFieldsPercentAndProgress) {
     EXPECT_EQ(reports.percent, (std::vector<float>{0.5f, 0.5f}));
     // One report per listed top-level item, in walk order.
     ASSERT_EQ(reports.progress.size(), 2u);
-    EXPECT_EQ(reports.progress[0], std::make_pair(result.children[0]->url, result.children[0]->size));
-    EXPECT_EQ(reports.progress[1], std::make_pair(result.children[1]->url, result.children[1]->size));
+    EXPECT_EQ(reports.progress[0], std::make_pair(result.children[0]->url.str(), result.children[0]->size));
+    EXPECT_EQ(reports.progress[1], std::make_pair(result.children[1]->url.str(), result.children[1]->size));
 }
 
 // What each answer for a folder does to the folder and the file inside it.
