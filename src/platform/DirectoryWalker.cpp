@@ -1,8 +1,15 @@
 #include "platform/DirectoryWalker.h"
 
+#include "platform/Console.h"
+#include "platform/DescriptorBudget.h"
+#include "platform/FolderReader.h"
+#include "platform/ParallelWalk.h"
+
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -31,9 +38,27 @@ bool WalkEntry::isRegularFile() {
 const struct stat* WalkEntry::status() {
     if (statState_ == 0) {
         // d_name is NUL-terminated, so the view's data is a C string.
-        statState_ = ::fstatat(dirfd_, name_.data(), &stat_, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : -1;
+        struct statx sx {};
+        statState_ = FolderReader::statAt(dirfd_, name_.data(),
+                                          STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO, sx)
+                         ? 1
+                         : -1;
+        if (statState_ == 1) {
+            stat_.st_mode = sx.stx_mode;
+            stat_.st_size = static_cast<off_t>(sx.stx_size);
+            stat_.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+            stat_.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+            stat_.st_dev = FolderReader::deviceOf(sx);
+            stat_.st_ino = sx.stx_ino;
+        }
     }
     return statState_ == 1 ? &stat_ : nullptr;
+}
+
+FileId WalkEntry::identity() {
+    const struct stat* st = status();
+    if (!st) return {};
+    return {static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }
 
 const std::optional<ResourceValues>& WalkEntry::values() {
@@ -46,58 +71,113 @@ const std::optional<ResourceValues>& WalkEntry::values() {
 
 namespace {
 
-struct Walk {
-    const WalkOptions& options;
-    const DirectoryWalker::Visitor& visit;
+// One folder's entries, read whole before they are visited, so its descriptor can be given
+// up while the walk is deeper down.
+struct Level {
     std::string path;
-    bool stopped = false;
+    int fd = -1;
+    bool budgeted = false;
+    std::vector<std::pair<std::uint32_t, unsigned char>> entries;  // name offset, type
+    std::string names;                                             // NUL-terminated names
+    std::size_t next = 0;
 
-    // Takes ownership of fd.
-    void level(int fd, int depth) {
-        DIR* dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return;
-        }
-        const std::size_t base = path.size();
-        while (struct dirent* e = ::readdir(dir)) {
-            const char* name = e->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-            if (options.skipHidden && name[0] == '.') continue;
-
-            path.resize(base);
-            if (path.empty() || path.back() != '/') path.push_back('/');
-            path.append(name);
-
-            WalkEntry entry(path, name, depth, e->d_type, ::dirfd(dir));
-            WalkAction action = visit(entry);
-            if (action == WalkAction::Stop) {
-                stopped = true;
-                break;
-            }
-            if (action == WalkAction::SkipDescendants || options.shallow || !entry.isDirectory()) continue;
-
-            // O_NOFOLLOW: if the folder was swapped for a link since it was listed, don't enter it.
-            int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0) continue;
-            level(child, depth + 1);
-            if (stopped) break;
-        }
-        path.resize(base);
-        ::closedir(dir);
-    }
+    const char* name(std::size_t i) const { return names.data() + entries[i].first; }
 };
+
+void report(const std::string& path, int error) {
+    if (error == ENOENT || error == ELOOP || error == ENOTDIR) return;  // changed since it was listed
+    Console::line(ParallelWalk::unreadableLine(path, error));
+}
+
+void readLevel(Level& level, bool skipHidden) {
+    FolderReader reader(level.fd);
+    while (const struct dirent64* e = reader.next()) {
+        if (skipHidden && e->d_name[0] == '.') continue;
+        level.entries.emplace_back(static_cast<std::uint32_t>(level.names.size()), e->d_type);
+        level.names.append(e->d_name).push_back('\0');
+    }
+    if (reader.error() != 0) report(level.path, reader.error());
+}
+
+void closeLevel(Level& level, bool isRoot) {
+    if (level.fd >= 0 && !isRoot) ::close(level.fd);
+    if (level.budgeted) DescriptorBudget::shared().release();
+    level.fd = -1;
+    level.budgeted = false;
+}
 
 }  // namespace
 
 bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, const Visitor& visit) {
     if (root.empty()) return false;
+    const std::string rootPath = withoutTrailingSlashes(root);
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (options.followRootLink ? 0 : O_NOFOLLOW);
-    int fd = ::open(root.c_str(), flags);
-    if (fd < 0) return false;
-    Walk walk{options, visit, root};
-    while (walk.path.size() > 1 && walk.path.back() == '/') walk.path.pop_back();
-    walk.level(fd, 1);
+    const int rootfd = ::open(rootPath.c_str(), flags);
+    if (rootfd < 0) return false;
+    DescriptorBudget& budget = DescriptorBudget::shared();
+    budget.refresh();
+    const std::size_t prefix = rootPath == "/" ? 1 : rootPath.size() + 1;
+
+    std::vector<Level> levels(1);
+    levels[0].path = rootPath;
+    levels[0].fd = rootfd;
+    readLevel(levels[0], options.skipHidden);
+
+    std::string path;
+    bool stopped = false;
+    while (!levels.empty() && !stopped) {
+        Level& level = levels.back();
+        const bool isRoot = levels.size() == 1;
+        if (level.next == level.entries.size()) {
+            closeLevel(level, isRoot);
+            levels.pop_back();
+            continue;
+        }
+        if (level.fd < 0) {
+            // Given up for a deeper folder: opened again by its path, through no link.
+            budget.acquire();
+            level.budgeted = true;
+            level.fd = FolderReader::openBelow(rootfd, std::string_view(level.path).substr(prefix));
+            if (level.fd < 0) {
+                report(level.path, errno);
+                closeLevel(level, false);
+                levels.pop_back();
+                continue;
+            }
+        }
+        const std::size_t i = level.next++;
+        const char* name = level.name(i);
+        path.assign(level.path);
+        if (path != "/") path.push_back('/');
+        path.append(name);
+
+        WalkEntry entry(path, name, static_cast<int>(levels.size()), level.entries[i].second, level.fd);
+        const WalkAction action = visit(entry);
+        if (action == WalkAction::Stop) {
+            stopped = true;
+            break;
+        }
+        if (action == WalkAction::SkipDescendants || options.shallow || !entry.isDirectory()) continue;
+
+        // O_NOFOLLOW: if the folder was swapped for a link since it was listed, don't enter it.
+        const bool ahead = budget.tryAcquire();
+        if (!ahead) budget.acquire();
+        const int fd = FolderReader::openChild(level.fd, name);
+        if (fd < 0) {
+            report(path, errno);
+            budget.release();
+            continue;
+        }
+        if (!ahead && !isRoot) closeLevel(level, false);  // past the budget: one descriptor per walk
+        Level child;
+        child.path = path;
+        child.fd = fd;
+        child.budgeted = true;
+        readLevel(child, options.skipHidden);
+        levels.push_back(std::move(child));
+    }
+    for (std::size_t i = levels.size(); i-- > 0;) closeLevel(levels[i], i == 0);
+    ::close(rootfd);
     return true;
 }
 

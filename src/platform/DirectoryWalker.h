@@ -27,8 +27,11 @@ public:
     bool isSymbolicLink();
     bool isRegularFile();
 
-    // One fstatat that does not follow links, cached for the entry; nullptr when it failed.
+    // One statx that does not follow links, cached for the entry; nullptr when it failed.
+    // Holds the type and mode, size, modification time, device and inode only.
     const struct stat* status();
+    // Device and inode from status(); zero when it failed.
+    FileId identity();
     // The item's values, built from status(); cached.
     const std::optional<ResourceValues>& values();
 
@@ -54,9 +57,13 @@ struct WalkOptions {
     bool followRootLink = true;    // the root itself may be a link to a folder
 };
 
-// Depth-first walk of a folder, each folder reported before its contents, in the order the
-// file system lists them. Works relative to open directory descriptors; a symbolic link
-// below the root is reported as itself and never entered.
+// Depth-first walk of a folder on the caller's thread, each folder reported before its
+// contents, in the order the file system lists them. Works relative to open directory
+// descriptors within the process's descriptor budget (past it a folder's descriptor is given
+// up while the walk is deeper and opened again by path), so any depth is walked; a symbolic
+// link below the root is reported as itself and never entered; a folder that cannot be
+// opened or read is reported on the console. Walks that need no visitor on the caller's
+// thread for every item use ParallelWalk.
 class DirectoryWalker {
 public:
     using Visitor = std::function<WalkAction(WalkEntry&)>;

@@ -4,13 +4,15 @@
 
 namespace platform {
 
-std::string lastPathComponent(const std::string& path) {
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
-    std::size_t slash = path.rfind('/', end - 1);
-    if (slash == std::string::npos) return path.substr(0, end);
-    if (end == 1) return "/";
-    return path.substr(slash + 1, end - slash - 1);
+Date dateFromFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
+    using Ticks = Date::duration;
+    constexpr std::int64_t perSecond = std::chrono::duration_cast<Ticks>(std::chrono::seconds(1)).count();
+    constexpr std::int64_t maxSeconds = Ticks::max().count() / perSecond - 1;
+    constexpr std::int64_t minSeconds = Ticks::min().count() / perSecond + 1;
+    if (seconds > maxSeconds) return Date(Ticks::max());
+    // The earliest date stays one tick above Date::min(), which means "no date".
+    if (seconds < minSeconds) return Date(Ticks::min() + Ticks(1));
+    return Date(Ticks(seconds * perSecond + std::chrono::duration_cast<Ticks>(std::chrono::nanoseconds(nanoseconds)).count()));
 }
 
 ResourceValues ResourceValues::fromStat(const struct stat& st, std::string path) {
@@ -21,8 +23,7 @@ ResourceValues ResourceValues::fromStat(const struct stat& st, std::string path)
     v.isSymbolicLink = S_ISLNK(st.st_mode);
     v.isRegularFile = S_ISREG(st.st_mode);
     if (!v.isDirectory) v.fileSize = static_cast<std::int64_t>(st.st_size);
-    v.modificationDate = Date(std::chrono::duration_cast<Date::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    v.modificationDate = dateFromFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     v.isHidden = !v.localizedName.empty() && v.localizedName.front() == '.';
     v.isPackage = false;
     v.effectiveIcon = v.isDirectory ? Icon::folder() : Icon::file();

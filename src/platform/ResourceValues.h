@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Icon.h"
+#include "PathName.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,11 @@ struct FileId {
 };
 
 using Date = std::chrono::system_clock::time_point;
+
+// The date of a file time (seconds and nanoseconds since 1970, as stat and statx give them).
+// A date beyond what Date holds (about the years 1678 to 2262) is clamped to its end, so a
+// file dated 2300 still reads as new and one dated 1500 as old.
+Date dateFromFileTime(std::int64_t seconds, std::int64_t nanoseconds);
 
 // The values one stat gives for an item, never following a symbolic link: a link is
 // described as itself.
@@ -44,7 +50,5 @@ struct ResourceValues {
     // Fills the values from a stat result that the caller already has.
     static ResourceValues fromStat(const struct stat& st, std::string path);
 };
-
-std::string lastPathComponent(const std::string& path);
 
 }  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/FolderReader.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Buffers are kept per thread for the next reader: no allocation per folder.
+thread_local std::vector<std::unique_ptr<char[]>> spareBuffers;
+
+// One component at a time, each opened without following a link.
+int openByComponents(int rootfd, std::string_view relative) {
+    int current = rootfd;
+    std::string component;
+    while (!relative.empty()) {
+        std::size_t slash = relative.find('/');
+        component.assign(relative.substr(0, slash));
+        relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+        if (component.empty()) continue;
+        int next = ::openat(current, component.c_str(), kFolderFlags);
+        const int saved = errno;
+        if (current != rootfd) ::close(current);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        current = next;
+    }
+    return current == rootfd ? ::fcntl(rootfd, F_DUPFD_CLOEXEC, 0) : current;
+}
+
+}  // namespace
+
+int FolderReader::openChild(int dirfd, const char* name) { return ::openat(dirfd, name, kFolderFlags); }
+
+int FolderReader::openBelow(int rootfd, std::string_view relative) {
+    if (relative.size() < PATH_MAX) {
+        struct open_how how {};
+        how.flags = static_cast<unsigned long long>(kFolderFlags);
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        std::string path(relative);
+        long fd = ::syscall(SYS_openat2, rootfd, path.c_str(), &how, sizeof how);
+        if (fd >= 0) return static_cast<int>(fd);
+        // Only a kernel (or filter) without openat2 falls back; a real failure stands.
+        if (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != EAGAIN) return -1;
+    }
+    return openByComponents(rootfd, relative);
+}
+
+bool FolderReader::statAt(int dirfd, const char* name, unsigned mask, struct statx& out) {
+    return ::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, mask, &out) == 0;
+}
+
+dev_t FolderReader::deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
+
+FolderReader::FolderReader(int fd) : fd_(fd) {
+    if (!spareBuffers.empty()) {
+        buffer_ = std::move(spareBuffers.back());
+        spareBuffers.pop_back();
+    } else {
+        buffer_ = std::make_unique<char[]>(kBufferSize);
+    }
+}
+
+FolderReader::~FolderReader() {
+    if (spareBuffers.size() < 4) spareBuffers.push_back(std::move(buffer_));
+}
+
+const struct dirent64* FolderReader::next() {
+    for (;;) {
+        if (pos_ >= len_) {
+            if (end_) return nullptr;
+            ssize_t n = ::getdents64(fd_, buffer_.get(), kBufferSize);
+            if (n <= 0) {
+                end_ = true;
+                if (n < 0) error_ = errno;
+                return nullptr;
+            }
+            pos_ = 0;
+            len_ = static_cast<std::size_t>(n);
+        }
+        auto* entry = reinterpret_cast<const struct dirent64*>(buffer_.get() + pos_);
+        pos_ += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        return entry;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+
+struct dirent64;
+
+namespace platform {
+
+// The raw reading every walk is built on: a folder's entries by getdents64 into a 64 KiB
+// buffer, an item's values by statx with only the fields asked for, folders opened relative
+// to their parent without following links.
+class FolderReader {
+public:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    // Opens the folder `name` in an open folder: O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC.
+    static int openChild(int dirfd, const char* name);
+    // Opens a folder by its path below an open folder, never through a link on the way.
+    static int openBelow(int rootfd, std::string_view relative);
+    // statx of a name in an open folder, never following a link, mounting or syncing.
+    static bool statAt(int dirfd, const char* name, unsigned mask, struct statx& out);
+    // The device of a statx result, as stat gives it.
+    static dev_t deviceOf(const struct statx& sx);
+
+    explicit FolderReader(int fd);
+    ~FolderReader();
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    // The next entry but "." and ".."; nullptr at the end or on a failed read (error() then
+    // holds the errno).
+    const struct dirent64* next();
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    int error_ = 0;
+    bool end_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/WalkPool.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace platform {
+
+namespace {
+thread_local std::size_t poolIndex = SIZE_MAX;
+}
+
+std::size_t WalkPool::threadCount() {
+    static const std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return count;
+}
+
+std::size_t WalkPool::currentIndex() { return poolIndex == SIZE_MAX ? threadCount() : poolIndex; }
+
+WalkPool& WalkPool::shared() {
+    static WalkPool* pool = new WalkPool;  // never destroyed: its threads run until exit
+    return *pool;
+}
+
+WalkPool::WalkPool() {
+    for (std::size_t i = 0; i < threadCount(); ++i) std::thread([this, i] { work(i); }).detach();
+}
+
+void WalkPool::attach(Job* job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(job);
+}
+
+void WalkPool::detach(Job* job) {
+    std::unique_lock lock(mutex_);
+    std::erase(jobs_, job);
+    left_.wait(lock, [job] { return job->workers_ == 0; });
+}
+
+void WalkPool::wake() {
+    std::lock_guard lock(mutex_);
+    if (sleeping_ > 0) wake_.notify_all();
+}
+
+void WalkPool::work(std::size_t index) {
+    poolIndex = index;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Job* job = nullptr;
+        for (std::size_t i = 0; i < jobs_.size() && !job; ++i) {
+            Job* candidate = jobs_[(next_ + i) % jobs_.size()];
+            if (candidate->hasWork()) job = candidate;
+        }
+        if (!job) {
+            ++sleeping_;
+            wake_.wait(lock);
+            --sleeping_;
+            continue;
+        }
+        ++next_;
+        ++job->workers_;
+        lock.unlock();
+        // A few folders from one job, then look round again, so walks share the threads.
+        for (int i = 0; i < 64 && job->runOne(); ++i) {
+        }
+        lock.lock();
+        if (--job->workers_ == 0) left_.notify_all();
+    }
+}
+
+}  // namespace platform
