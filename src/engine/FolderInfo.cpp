@@ -4,6 +4,7 @@
 #include "platform/DirectoryWalker.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
+#include "platform/ParallelWalk.h"
 #include "platform/User.h"
 
 #include <sys/stat.h>
@@ -25,12 +26,9 @@ void postPercent(const ShowPercent& showPercent, float step) {
 // The path of a place's address, as a URL's path reads: without a trailing "/".
 std::optional<std::string> pathOf(const std::string& url) {
     std::optional<std::string> path = platform::FileUrl::toPath(url);
-    if (path)
-        while (path->size() > 1 && path->back() == '/') path->pop_back();
+    if (path) *path = platform::withoutTrailingSlashes(std::move(*path));
     return path;
 }
-
-Date dateOf(const platform::ResourceValues& v) { return v.modificationDate.value_or(kDistantPast); }
 
 }  // namespace
 
@@ -53,6 +51,23 @@ FolderInfo::FolderInfo(FolderInfoInit init)
 static_assert(sizeof(FolderInfo) <= 104, "a node grew: every scan keeps one per listed item");
 
 FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
+
+FolderInfoInit FolderInfo::initFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked) {
+    FolderInfoInit init;
+    init.name = values.localizedName;
+    init.icon = values.effectiveIcon.kind != platform::Icon::Kind::Empty ? values.effectiveIcon
+                                                                         : platform::Icon::named("NSFolder");
+    init.size = values.fileSize.value_or(0);
+    init.color = color;
+    init.isFolder = values.isDirectory;
+    init.date = values.modificationDate.value_or(kDistantPast);
+    init.url = values.path;
+    init.isPackage = values.isPackage;
+    init.hidden = values.isHidden;
+    init.checked = checked;
+    init.identity = values.identity();
+    return init;
+}
 
 const std::vector<std::string>& FolderInfo::keysToRead() {
     static const std::vector<std::string> keys = {
@@ -102,19 +117,8 @@ FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildre
         return nullptr;
     }
 
-    FolderInfoInit init;
-    init.name = values->localizedName;
-    init.icon = values->effectiveIcon.kind != platform::Icon::Kind::Empty ? values->effectiveIcon
-                                                                          : platform::Icon::named("NSFolder");
-    init.size = values->fileSize.value_or(0);
-    init.color = NodeColor::Plain;
-    init.isFolder = values->isDirectory;
-    init.date = dateOf(*values);
+    FolderInfoInit init = initFrom(*values, NodeColor::Plain, entry.checked);
     init.url = *path;
-    init.isPackage = values->isPackage;
-    init.hidden = values->isHidden;
-    init.checked = entry.checked;
-    init.identity = values->identity();
     if (includeChildren && values->isDirectory) {
         ChildrenInfo listed = childrenOfDirectory(entry, {});
         init.children = std::move(listed.children);
@@ -140,19 +144,9 @@ ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const P
         result.totalSize += size;
         postProgress(progress, item.path(), size);
 
-        FolderInfoInit init;
+        FolderInfoInit init = initFrom(*values, NodeColor::Plain, folderURL.checked);
         init.findex = static_cast<std::int64_t>(result.children.size());
-        init.name = values->localizedName;
-        init.icon = values->effectiveIcon;
         init.size = size;
-        init.color = NodeColor::Plain;
-        init.isFolder = values->isDirectory;
-        init.date = dateOf(*values);
-        init.url = item.path();
-        init.isPackage = values->isPackage;
-        init.hidden = values->isHidden;
-        init.checked = folderURL.checked;
-        init.identity = values->identity();
         result.children.push_back(make(std::move(init)));
         return platform::WalkAction::Continue;
     });
@@ -162,14 +156,7 @@ ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const P
 std::int64_t FolderInfo::getFolderSize(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
-    std::int64_t total = 0;
-    platform::DirectoryWalker::walk(path, {}, [&](platform::WalkEntry& item) {
-        // A folder adds nothing itself; d_type spares the stat for it.
-        if (item.isDirectory()) return platform::WalkAction::Continue;
-        if (const struct stat* s = item.status()) total += static_cast<std::int64_t>(s->st_size);
-        return platform::WalkAction::Continue;
-    });
-    return total;
+    return platform::ParallelWalk::size(path).bytes;
 }
 
 void FolderInfo::asyncGetFolderSize(const std::string& path, std::function<void(std::int64_t)> doneCalculating) {

@@ -54,6 +54,9 @@ class FolderInfo {
 public:
     explicit FolderInfo(FolderInfoInit init);
     static FolderInfoPtr make(FolderInfoInit init = {});
+    // The initial values of the node of an item, from the item's resource values: the one
+    // place every walk builds its nodes from.
+    static FolderInfoInit initFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked);
 
     // Wide fields first, so the small ones share the last word.
     std::int64_t findex;
@@ -100,8 +103,11 @@ public:
 
     // Decides for one item whether the deep walk lists it and whether it goes into it. A
     // folder's values come from its directory entry alone (path, name, directory flag, no
-    // size or date), so folders the walk merely passes through cost no stat.
+    // size or date), so folders the walk merely passes through cost no stat. The filter runs
+    // on the walk threads, several items at once: it must only read what it shares.
     using DeepWalkFilter = std::function<FilterType(const platform::ResourceValues& values)>;
+    // Takes each listed node of a deep walk, in walk order, on the caller's thread.
+    using NodeSink = std::function<void(const FolderInfoPtr& node)>;
     // Deep walk of a place: hidden items are neither shown to the filter nor entered, links
     // are items of their own and never entered. Returns the listed items as a flat list of
     // nodes without children and their byte total. One percent increment of 1/count per
@@ -110,6 +116,10 @@ public:
     // wait, and whatever is left goes out last with the empty path.
     static ChildrenInfo filesFromDirWithFilter(const FolderUrl& folderURL, const Progress& progress,
                                                const ShowPercent& showPercent, const DeepWalkFilter& filter);
+    // The same walk handing each listed node to a sink instead of a list; returns the total.
+    static std::int64_t filesFromDirWithFilter(const FolderUrl& folderURL, const Progress& progress,
+                                               const ShowPercent& showPercent, const DeepWalkFilter& filter,
+                                               const NodeSink& sink);
     // Permanent removal of the item at path (a raw byte path), a folder with everything in
     // it. Prints the path and "  is not deletable!" and returns false when the item is
     // missing, may not be deleted, or is "/", the home folder, or an empty or relative path.

@@ -4,6 +4,7 @@
 #include "platform/DirectoryWalker.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
+#include "platform/ParallelWalk.h"
 #include "platform/SafeRemove.h"
 
 #include <algorithm>
@@ -18,11 +19,10 @@ using platform::ResourceValues;
 using platform::WalkAction;
 using platform::WalkEntry;
 using platform::WalkOptions;
+using platform::WalkRecord;
 
-platform::Date dateFromStat(const struct stat& st) {
-    return platform::Date(std::chrono::duration_cast<platform::Date::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-}
+// What a walk thread found for one item, for the caller's thread to report in order.
+enum RecordFlags : std::uint32_t { kListed = 1, kTopLevel = 2, kConsoleLine = 4 };
 
 // Refills one reused record for the item the walk is at, so the walk allocates nothing per
 // item it merely passes. A folder is described from its directory entry; its date is read
@@ -51,33 +51,21 @@ bool fillValues(WalkEntry& item, bool isDirectory, ResourceValues& values) {
     values.isSymbolicLink = S_ISLNK(st->st_mode);
     values.isRegularFile = S_ISREG(st->st_mode);
     values.fileSize = static_cast<std::int64_t>(st->st_size);
-    values.modificationDate = dateFromStat(*st);
+    values.modificationDate = platform::dateFromFileTime(st->st_mtim.tv_sec, st->st_mtim.tv_nsec);
     values.device = static_cast<std::uint64_t>(st->st_dev);
     values.inode = static_cast<std::uint64_t>(st->st_ino);
     return true;
 }
 
-// The node of a listed item. A listed folder's date costs its one stat here.
-FolderInfoPtr nodeFor(WalkEntry& item, const ResourceValues& values, std::int64_t findex, CheckState checked) {
-    FolderInfoInit init;
-    init.findex = findex;
-    init.name = values.localizedName;
-    init.icon = values.effectiveIcon.kind != platform::Icon::Kind::Empty ? values.effectiveIcon
-                                                                         : platform::Icon::named("NSFolder");
-    init.size = values.fileSize.value_or(0);
-    init.color = NodeColor::Black;
-    init.isFolder = values.isDirectory;
-    init.identity = values.identity();
-    if (values.modificationDate) {
-        init.date = *values.modificationDate;
-    } else if (const struct stat* st = item.status()) {
-        init.date = dateFromStat(*st);
-        init.identity = {static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
+// The node of a listed item. A listed folder's date and identity cost its one stat here.
+FolderInfoPtr nodeFor(WalkEntry& item, const ResourceValues& values, CheckState checked) {
+    FolderInfoInit init = FolderInfo::initFrom(values, NodeColor::Black, checked);
+    if (!values.modificationDate) {
+        if (const struct stat* st = item.status()) {
+            init.date = platform::dateFromFileTime(st->st_mtim.tv_sec, st->st_mtim.tv_nsec);
+            init.identity = item.identity();
+        }
     }
-    init.url = values.path;
-    init.isPackage = values.isPackage;
-    init.hidden = values.isHidden;
-    init.checked = checked;
     return FolderInfo::make(std::move(init));
 }
 
@@ -86,8 +74,16 @@ FolderInfoPtr nodeFor(WalkEntry& item, const ResourceValues& values, std::int64_
 ChildrenInfo FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, const Progress& progress,
                                                 const ShowPercent& showPercent, const DeepWalkFilter& filter) {
     ChildrenInfo result;
+    result.totalSize = filesFromDirWithFilter(folderURL, progress, showPercent, filter,
+                                              [&result](const FolderInfoPtr& node) { result.children.push_back(node); });
+    return result;
+}
+
+std::int64_t FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, const Progress& progress,
+                                                const ShowPercent& showPercent, const DeepWalkFilter& filter,
+                                                const NodeSink& sink) {
     std::optional<std::string> root = platform::FileUrl::toPath(folderURL.url);
-    if (!root) return result;
+    if (!root) return 0;
 
     // The percent step comes from a shallow listing made before the walk.
     std::size_t count = 0;
@@ -109,42 +105,68 @@ ChildrenInfo FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
         platform::dispatchMain([sink = progressSink, path = std::move(path), bytes] { (*sink)(path, bytes); });
     };
 
-    std::int64_t pending = 0;
-    ResourceValues values;
-    WalkOptions deep;
-    deep.skipHidden = true;  // hidden names are dropped before any stat
-    DirectoryWalker::walk(*root, deep, [&](WalkEntry& item) {
+    // On the walk threads: values, filter and node of each item.
+    const CheckState checked = folderURL.checked;
+    auto visit = [&filter, checked](WalkEntry& item, platform::WalkSink& out) {
+        thread_local ResourceValues values;
         // The entry's type spares the stat of a folder the walk only passes through.
         const bool isDirectory = item.isDirectory();
         if (!fillValues(item, isDirectory, values)) {
-            platform::Console::line("Error reading file attributes from " + platform::FileUrl::fromPath(item.path()));
+            WalkRecord line;
+            line.item = std::make_shared<std::string>("Error reading file attributes from " +
+                                                      platform::FileUrl::fromPath(item.path()));
+            line.flags = kConsoleLine;
+            out.emit(std::move(line));
             return WalkAction::Continue;
         }
-        if (item.level() == 1 && percentSink) {
-            platform::dispatchMain([sink = percentSink, step] { (*sink)(step); });
-        }
-
         const FilterType answer = filter ? filter(values) : FilterType::NoSkip;
         const WalkAction action = answer == FilterType::SkipChildren || answer == FilterType::SkipSelfAndChildren
                                       ? WalkAction::SkipDescendants
                                       : WalkAction::Continue;
-        if (answer == FilterType::SkipSelf || answer == FilterType::SkipSelfAndChildren) return action;
-
-        const std::int64_t size = values.fileSize.value_or(0);
-        result.totalSize += size;
-        pending += size;
-        // Deep items add their bytes to the next report from a shallower level.
-        if (item.level() < 5) {
-            postProgress(values.path, pending);
-            pending = 0;
+        WalkRecord record;
+        record.level = item.level();
+        if (item.level() == 1) record.flags |= kTopLevel;
+        if (answer != FilterType::SkipSelf && answer != FilterType::SkipSelfAndChildren) {
+            record.flags |= kListed;
+            record.value = values.fileSize.value_or(0);
+            record.item = nodeFor(item, values, checked);
         }
-        result.children.push_back(
-            nodeFor(item, values, static_cast<std::int64_t>(result.children.size()), folderURL.checked));
+        if (record.flags != 0) out.emit(std::move(record));
         return action;
-    });
+    };
+
+    // On this thread, in the order one thread walking alone would meet the items.
+    std::int64_t total = 0;
+    std::int64_t pending = 0;
+    std::int64_t listed = 0;
+    auto emit = [&](WalkRecord& record) {
+        if (record.flags & kConsoleLine) {
+            platform::Console::line(*std::static_pointer_cast<std::string>(record.item));
+            return true;
+        }
+        if ((record.flags & kTopLevel) && percentSink) {
+            platform::dispatchMain([sink = percentSink, step] { (*sink)(step); });
+        }
+        if (record.flags & kListed) {
+            auto node = std::static_pointer_cast<FolderInfo>(std::move(record.item));
+            node->findex = listed++;
+            total += record.value;
+            pending += record.value;
+            // Deep items add their bytes to the next report from a shallower level.
+            if (record.level < 5) {
+                postProgress(node->url.str(), pending);
+                pending = 0;
+            }
+            if (sink) sink(node);
+        }
+        return true;
+    };
+    WalkOptions deep;
+    deep.skipHidden = true;  // hidden names are dropped before any stat
+    platform::ParallelWalk::ordered(*root, deep, visit, emit);
 
     if (pending > 0) postProgress(std::string(), pending);
-    return result;
+    return total;
 }
 
 bool FolderInfo::deleteFile(const std::string& path) {

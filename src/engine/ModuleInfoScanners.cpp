@@ -6,6 +6,7 @@
 #include "platform/PropertyList.h"
 
 #include <chrono>
+#include <deque>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -29,13 +30,6 @@ bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// Sets the node's position and adds it to the category.
-void put(Category& category, const FolderInfoPtr& node) {
-    node->findex = static_cast<std::int64_t>(category.files.size());
-    category.files.push_back(node);
-    category.size += node->size;
-}
-
 FolderInfoPtr copyOf(const FolderInfo& f) {
     return FolderInfo::make({.findex = 0,
                              .name = f.name,
@@ -48,7 +42,8 @@ FolderInfoPtr copyOf(const FolderInfo& f) {
                              .isPackage = f.isPackage,
                              .children = f.children,
                              .hidden = f.hidden,
-                             .checked = f.checked});
+                             .checked = f.checked,
+                             .identity = f.identity});
 }
 
 // A folder as itself, not through a link.
@@ -102,22 +97,37 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
         const Date date = values.modificationDate.value_or(kDistantPast);
         return size > MIN_FILE_SIZE || date < monthLimit ? FilterType::NoSkip : FilterType::SkipSelf;
     };
-    ChildrenInfo kept = FolderInfo::filesFromDirWithFilter(root, progress, showPercent, filter);
-
-    for (const FolderInfoPtr& f : kept.children) {
+    // Each kept node goes straight into its lists as the walk hands it over; the lists grow
+    // in blocks and are sized exactly at the end.
+    std::deque<FolderInfoPtr> lists[4];
+    auto putInto = [&](std::size_t i, FolderInfoPtr node) {
+        node->findex = static_cast<std::int64_t>(lists[i].size());
+        categories[i].size += node->size;
+        lists[i].push_back(std::move(node));
+    };
+    FolderInfo::filesFromDirWithFilter(root, progress, showPercent, filter, [&](const FolderInfoPtr& f) {
         bool dated = true;
         if (f->date < yearLimit)
-            put(categories[2], f);
+            putInto(2, f);
         else if (f->date < monthLimit)
-            put(categories[3], f);
+            putInto(3, f);
         else
             dated = false;
         // The two lists never share a node: each has its own findex.
         FolderInfoPtr g = dated ? copyOf(*f) : f;
         if (g->size > LARGE_FILE_SIZE)
-            put(categories[0], g);
+            putInto(0, std::move(g));
         else if (g->size > MIN_FILE_SIZE)
-            put(categories[1], g);
+            putInto(1, std::move(g));
+    });
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::vector<FolderInfoPtr>& files = categories[i].files;
+        files = std::vector<FolderInfoPtr>();
+        files.reserve(lists[i].size());
+        while (!lists[i].empty()) {
+            files.push_back(std::move(lists[i].front()));
+            lists[i].pop_front();
+        }
     }
     return categories;
 }
