@@ -33,22 +33,22 @@ std::optional<std::string> pathOf(const std::string& url) {
 }  // namespace
 
 FolderInfo::FolderInfo(FolderInfoInit init)
-    : findex(init.findex),
-      name(std::move(init.name)),
+    : name(std::move(init.name)),
       url(init.url),
       size(init.size),
       date(init.date),
       identity(init.identity),
       children(std::move(init.children)),
-      checked(init.checked),
+      findex(static_cast<std::int32_t>(init.findex)),
       icon(init.icon),
       color(init.color),
+      checked(init.checked),
       isFolder(init.isFolder),
       isPackage(init.isPackage),
       hidden(init.hidden) {}
 
-// With the shared count this is one allocation of 128 bytes.
-static_assert(sizeof(FolderInfo) <= 104, "a node grew: every scan keeps one per listed item");
+// With the shared count this is one allocation of 112 bytes.
+static_assert(sizeof(FolderInfo) <= 88, "a node grew: every scan keeps one per listed item");
 
 FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
 

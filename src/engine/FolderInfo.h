@@ -49,7 +49,7 @@ struct FolderInfoInit {
 // A file-tree node: one file or folder found by a scan. Nodes are shared, never copied, so
 // a copied category shares its nodes. `url` holds the item's path as raw bytes. A scan of a
 // home folder keeps hundreds of thousands of them, so the node is small: the path in one
-// pointer, children only where there are some, the icon as a four-byte value.
+// pointer, children only where there are some, the icon as a two-byte value.
 class FolderInfo {
 public:
     explicit FolderInfo(FolderInfoInit init);
@@ -58,8 +58,9 @@ public:
     // place every walk builds its nodes from.
     static FolderInfoInit initFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked);
 
-    // Wide fields first, so the small ones share the last word.
-    std::int64_t findex;
+    // Wide fields first, so the small ones share the last word: 88 bytes, one allocation of
+    // 112 with the shared count. The flags are bit-fields: read and assign them, don't take
+    // their address.
     std::string name;
     platform::CompactString url;
     std::int64_t size;
@@ -68,12 +69,13 @@ public:
     // other that took its path since; zero when the node stands for no single item.
     platform::FileId identity;
     NodeChildren children;
-    CheckState checked;
+    std::int32_t findex;
     platform::Icon icon;
     NodeColor color;
-    bool isFolder;
-    bool isPackage;
-    bool hidden;
+    CheckState checked : 2;  // -1, 0 or 1
+    bool isFolder : 1;
+    bool isPackage : 1;
+    bool hidden : 1;
 
     // The resource keys every walk reads for an item, in order.
     static const std::vector<std::string>& keysToRead();

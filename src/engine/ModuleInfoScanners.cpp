@@ -5,9 +5,11 @@
 #include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
 
+#include <algorithm>
 #include <chrono>
-#include <deque>
+#include <new>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace engine {
@@ -45,6 +47,58 @@ FolderInfoPtr copyOf(const FolderInfo& f) {
                              .checked = f.checked,
                              .identity = f.identity});
 }
+
+// The nodes of one list while a walk still adds to it, in blocks mapped from the system and
+// given back one by one as they are moved into the exactly sized list: the scan never holds
+// a node's place twice.
+class GrowingList {
+public:
+    GrowingList() = default;
+    GrowingList(const GrowingList&) = delete;
+    GrowingList& operator=(const GrowingList&) = delete;
+    ~GrowingList() {
+        for (FolderInfoPtr* block : blocks_) unmap(block, kPerBlock);
+    }
+
+    std::size_t size() const { return size_; }
+
+    void push_back(FolderInfoPtr node) {
+        if (size_ % kPerBlock == 0) {
+            void* block = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED) throw std::bad_alloc();
+            blocks_.push_back(static_cast<FolderInfoPtr*>(block));
+        }
+        new (blocks_.back() + size_ % kPerBlock) FolderInfoPtr(std::move(node));
+        ++size_;
+    }
+
+    // Moves every node into the list, which is sized exactly.
+    void moveInto(std::vector<FolderInfoPtr>& list) {
+        list = std::vector<FolderInfoPtr>();
+        list.reserve(size_);
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::size_t count = std::min(kPerBlock, size_ - b * kPerBlock);
+            for (std::size_t i = 0; i < count; ++i) list.push_back(std::move(blocks_[b][i]));
+            unmap(blocks_[b], count);
+            blocks_[b] = nullptr;
+        }
+        blocks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 256 * 1024;
+    static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(FolderInfoPtr);
+
+    void unmap(FolderInfoPtr* block, std::size_t count) {
+        if (!block) return;
+        for (std::size_t i = 0; i < count && i < kPerBlock; ++i) block[i].~FolderInfoPtr();
+        ::munmap(block, kBlockBytes);
+    }
+
+    std::vector<FolderInfoPtr*> blocks_;
+    std::size_t size_ = 0;
+};
 
 // A folder as itself, not through a link.
 bool isPlainFolder(const std::string& path) {
@@ -99,7 +153,7 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
     };
     // Each kept node goes straight into its lists as the walk hands it over; the lists grow
     // in blocks and are sized exactly at the end.
-    std::deque<FolderInfoPtr> lists[4];
+    GrowingList lists[4];
     auto putInto = [&](std::size_t i, FolderInfoPtr node) {
         node->findex = static_cast<std::int64_t>(lists[i].size());
         categories[i].size += node->size;
@@ -120,15 +174,7 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
         else if (g->size > MIN_FILE_SIZE)
             putInto(1, std::move(g));
     });
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::vector<FolderInfoPtr>& files = categories[i].files;
-        files = std::vector<FolderInfoPtr>();
-        files.reserve(lists[i].size());
-        while (!lists[i].empty()) {
-            files.push_back(std::move(lists[i].front()));
-            lists[i].pop_front();
-        }
-    }
+    for (std::size_t i = 0; i < 4; ++i) lists[i].moveInto(categories[i].files);
     return categories;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 namespace platform {
@@ -43,6 +44,10 @@ void CompactString::assign(std::string_view text) {
     block[kHeader + n] = '\0';
     std::free(block_);  // after the copy: text may lie in the old block
     block_ = block;
+}
+
+std::size_t CompactString::allocatedBytes() const {
+    return block_ ? ::malloc_usable_size(block_) + sizeof(std::size_t) : 0;
 }
 
 void CompactString::clear() {

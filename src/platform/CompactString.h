@@ -44,6 +44,9 @@ public:
     char front() const { return data()[0]; }
     char back() const { return data()[size() - 1]; }
 
+    // The heap block that holds the text, with the allocator's own header (for measuring).
+    std::size_t allocatedBytes() const;
+
     std::string_view view() const { return {data(), size()}; }
     std::string str() const { return std::string(view()); }
     operator std::string_view() const { return view(); }

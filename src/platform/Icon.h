@@ -8,7 +8,7 @@
 namespace platform {
 
 // What a view should show for an item; the views turn it into a picture. No GUI type here,
-// so nodes stay plain data. Four bytes: every node carries one.
+// so nodes stay plain data. Two bytes: every node carries one.
 struct Icon {
     enum class Kind : std::uint8_t { Empty, Folder, File, Named };
     Kind kind = Kind::Empty;

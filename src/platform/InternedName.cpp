@@ -13,7 +13,7 @@ namespace {
 struct Table {
     std::shared_mutex mutex;
     std::deque<std::string> texts{std::string()};  // a deque keeps references stable
-    std::unordered_map<std::string_view, std::uint16_t> ids;
+    std::unordered_map<std::string_view, std::uint8_t> ids;
 };
 
 Table& table() {
@@ -39,9 +39,9 @@ InternedName::InternedName(std::string_view text) {
         return;
     }
     // A full table gives the empty name: a view then guesses from the item's name.
-    if (t.texts.size() > UINT16_MAX) return;
+    if (t.texts.size() > UINT8_MAX) return;
     t.texts.emplace_back(text);
-    id_ = static_cast<std::uint16_t>(t.texts.size() - 1);
+    id_ = static_cast<std::uint8_t>(t.texts.size() - 1);
     t.ids.emplace(t.texts.back(), id_);
 }
 

@@ -8,7 +8,8 @@
 namespace platform {
 
 // A short text that many values share (a picture name, a MIME type), kept once for the
-// whole process: the value itself is two bytes. Reads as a const std::string.
+// whole process: the value itself is one byte, for up to 255 texts (past them a name reads
+// as empty). Reads as a const std::string.
 class InternedName {
 public:
     InternedName() = default;
@@ -28,7 +29,7 @@ public:
     friend std::ostream& operator<<(std::ostream& os, InternedName n) { return os << n.str(); }
 
 private:
-    std::uint16_t id_ = 0;  // 0 is the empty text
+    std::uint8_t id_ = 0;  // 0 is the empty text
 };
 
 }  // namespace platform

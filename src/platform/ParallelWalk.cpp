@@ -40,6 +40,7 @@ struct Folder {
     bool budgeted = false;
     bool ownsFd = true;
     std::vector<Event> events;
+    std::size_t backlog = 0;    // what it adds to its job's backlog until it is emitted
     std::atomic<int> state{0};  // 0 waiting, 1 taken, 2 read
     std::atomic<int> refs;      // the job's stack, and the emitter for an ordered walk
 };
@@ -68,9 +69,10 @@ public:
         prefix_ = rootPath_ == "/" ? 1 : rootPath_.size() + 1;
     }
 
-    bool hasWork() const override { return waiting_.load(std::memory_order_relaxed) > 0; }
+    bool hasWork() const override { return waiting_.load(std::memory_order_relaxed) > 0 && !backedUp(); }
 
     bool runOne() override {
+        if (backedUp()) return false;
         Folder* f = nullptr;
         {
             std::lock_guard lock(stackMutex_);
@@ -93,6 +95,10 @@ public:
     void read(Folder* f) {
         if (!cancelled_.load(std::memory_order_relaxed)) {
             readFolder(f);
+            if (refsPerFolder_ > 1) {
+                f->backlog = f->events.size() + 1;
+                backlog_.fetch_add(f->backlog, std::memory_order_relaxed);
+            }
         } else if (f->fd >= 0) {
             closeFolder(f, f->fd);
         }
@@ -137,7 +143,17 @@ public:
         waitingFor_.store(nullptr, std::memory_order_relaxed);
     }
 
-    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+    void cancel() {
+        cancelled_.store(true, std::memory_order_relaxed);
+        WalkPool::shared().wake();
+    }
+
+    // The emitter is done with a folder's records.
+    void emitted(Folder* f) {
+        const std::size_t before = backlog_.fetch_sub(f->backlog, std::memory_order_relaxed);
+        if (before >= kMaxBacklog && before - f->backlog < kMaxBacklog) WalkPool::shared().wake();
+        f->backlog = 0;
+    }
     std::size_t unreadable() const { return unreadable_.load(); }
 
 protected:
@@ -197,6 +213,13 @@ protected:
 
     void countUnreadable() { unreadable_.fetch_add(1, std::memory_order_relaxed); }
 
+    // The walk threads wait while the caller's thread has this many records still to take:
+    // what a scan holds at once stays small however far ahead the threads could run.
+    static constexpr std::size_t kMaxBacklog = 2048;
+    bool backedUp() const {
+        return backlog_.load(std::memory_order_relaxed) >= kMaxBacklog && !cancelled_.load(std::memory_order_relaxed);
+    }
+
     int rootfd_;
     std::string rootPath_;
     std::size_t prefix_;
@@ -210,6 +233,7 @@ private:
     std::atomic<std::size_t> outstanding_{0};
     std::atomic<bool> cancelled_{false};
     std::atomic<std::size_t> unreadable_{0};
+    std::atomic<std::size_t> backlog_{0};
     std::mutex doneMutex_;
     std::condition_variable doneChanged_;
     std::atomic<Folder*> waitingFor_{nullptr};
@@ -374,6 +398,7 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
         if (pos == folder->events.size()) {
             Folder* done = folder;
             open.pop_back();
+            job.emitted(done);
             release(done);
             continue;
         }

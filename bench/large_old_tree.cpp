@@ -1,0 +1,72 @@
+// Runs the large-and-old-files scan once over an existing folder taken as the home folder,
+// and prints the listed nodes and the memory they took, for timing against other programs on
+// the same tree (bench/compare).
+//   dustpan_bench_large_old_tree FOLDER
+// Memory: the peak resident size above the start, less the listed paths, per listed node; the
+// paths counted once as the heap blocks that hold them, once as their bytes alone.
+#include "engine/Category.h"
+#include "engine/ModuleInfo.h"
+#include "platform/Dispatch.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+long procStatusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    ::setenv("HOME", argv[1], 1);
+    std::vector<engine::Category> categories(4);
+    // Everything the process needs before the scan is in place before the baseline.
+    platform::MainQueue::shared().drain();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = procStatusKiB("VmRSS:");
+
+    std::atomic<bool> finished{false};
+    long long reports = 0;
+    std::thread scan([&] {
+        categories = engine::ModuleInfo::scanLargeAndOldFile(
+            std::move(categories), [&](const std::string&, std::int64_t) { ++reports; }, [](float) {});
+        finished = true;
+    });
+    platform::MainQueue::shared().runUntil([&] { return finished.load(); }, std::chrono::hours(1));
+    scan.join();
+    platform::MainQueue::shared().drain();
+    const long peak = procStatusKiB("VmHWM:");
+
+    std::size_t nodes = 0;
+    std::size_t pathBytes = 0;
+    std::size_t pathBlocks = 0;
+    for (const auto& c : categories) {
+        nodes += c.files.size();
+        for (const auto& f : c.files) {
+            pathBytes += f->url.size() + 1;
+            pathBlocks += f->url.allocatedBytes();
+        }
+    }
+    const double peakBytes = (peak - before) * 1024.0;
+    const double n = nodes ? static_cast<double>(nodes) : 1.0;
+    std::printf("nodes %zu reports %lld peak %ld KiB; per node beside its path: %.0f B (path blocks), %.0f B (path text)\n",
+                nodes, reports, peak - before, (peakBytes - static_cast<double>(pathBlocks)) / n,
+                (peakBytes - static_cast<double>(pathBytes)) / n);
+    return 0;
+}
