@@ -1,5 +1,6 @@
 #include "engine/FilterType.h"
 #include "engine/FolderInfo.h"
+#include "platform/DirectoryWalker.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
 #include "support/ForkedChild.h"
@@ -358,4 +359,94 @@ TEST(FolderUsage, RecursiveListingSizesEveryNameAndNoLink) {
     EXPECT_EQ(printed.rfind(dir.path() + "\ntrue\n", 0), 0u) << printed;
     EXPECT_NE(printed.find(FileUrl::fromPath(dir / "with blank") + "\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find(dir / "missing" + "\nfalse\n"), std::string::npos) << printed;
+}
+
+// --- The parallel walk reports exactly what one thread walking alone reports.
+
+namespace {
+
+struct Reference {
+    std::vector<std::pair<std::string, std::int64_t>> progress;
+    std::vector<float> percent;
+    std::vector<std::string> listed;
+    std::string console;
+    std::int64_t total = 0;
+};
+
+// The deep walk's rules, followed item by item on one thread.
+Reference sequentialWalk(const std::string& root, const FolderInfo::DeepWalkFilter& filter) {
+    Reference r;
+    std::size_t count = 0;
+    platform::WalkOptions shallow;
+    shallow.shallow = true;
+    shallow.skipHidden = true;
+    platform::DirectoryWalker::walk(root, shallow, [&](platform::WalkEntry&) {
+        ++count;
+        return platform::WalkAction::Continue;
+    });
+    const float step = 1.0f / static_cast<float>(std::max<std::size_t>(count, 1));
+    std::int64_t pending = 0;
+    platform::WalkOptions deep;
+    deep.skipHidden = true;
+    platform::DirectoryWalker::walk(root, deep, [&](platform::WalkEntry& e) {
+        ResourceValues v;
+        v.path = e.path();
+        v.localizedName = e.name();
+        v.isDirectory = e.isDirectory();
+        if (!v.isDirectory) {
+            const auto& read = e.values();
+            if (!read) {
+                r.console += "Error reading file attributes from " + FileUrl::fromPath(e.path()) + "\n";
+                return platform::WalkAction::Continue;
+            }
+            v = *read;
+        }
+        if (e.level() == 1) r.percent.push_back(step);
+        const FilterType answer = filter(v);
+        const bool skipChildren = answer == FilterType::SkipChildren || answer == FilterType::SkipSelfAndChildren;
+        if (answer == FilterType::NoSkip || answer == FilterType::SkipChildren) {
+            const std::int64_t size = v.fileSize.value_or(0);
+            r.total += size;
+            pending += size;
+            if (e.level() < 5) {
+                r.progress.emplace_back(v.path, pending);
+                pending = 0;
+            }
+            r.listed.push_back(v.path);
+        }
+        return skipChildren ? platform::WalkAction::SkipDescendants : platform::WalkAction::Continue;
+    });
+    if (pending > 0) r.progress.emplace_back("", pending);
+    return r;
+}
+
+}  // namespace
+
+TEST(DeepWalk, ReportsEqualASequentialWalkOfAGeneratedTree) {
+    TempDir dir;
+    dir.randomTree("home", 5000);
+    auto filter = [](const ResourceValues& v) {
+        if (v.path.find("/d1") != std::string::npos && v.isDirectory && v.path.size() % 3 == 0)
+            return FilterType::SkipSelfAndChildren;
+        if (v.path.ends_with(".zip")) return FilterType::SkipChildren;
+        if (v.isDirectory) return v.path.size() % 5 == 0 ? FilterType::NoSkip : FilterType::SkipSelf;
+        return v.fileSize.value_or(0) > 2500 || v.modificationDate < platform::Date(std::chrono::seconds(1'300'000'000))
+                   ? FilterType::NoSkip
+                   : FilterType::SkipSelf;
+    };
+    const Reference expected = sequentialWalk(dir / "home", filter);
+    ASSERT_GT(expected.listed.size(), 1000u);
+    ASSERT_GT(expected.progress.size(), 50u);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        WalkReports reports;
+        testing::internal::CaptureStdout();
+        auto result = walk(dir / "home", reports, filter);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.console);
+        EXPECT_EQ(result.totalSize, expected.total);
+        EXPECT_EQ(urlsOf(result.children), expected.listed);
+        for (std::size_t i = 0; i < result.children.size(); ++i) ASSERT_EQ(result.children[i]->findex, static_cast<std::int64_t>(i));
+        EXPECT_EQ(reports.progress, expected.progress);
+        EXPECT_EQ(reports.percent, expected.percent);
+    }
 }

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <mutex>
-#include <random>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,35 +24,7 @@ using testsupport::TempDir;
 
 namespace {
 
-// A tree of a few thousand items in many folders of every width and depth, with hidden
-// items and links, the same for every run.
-std::int64_t makeTree(const TempDir& dir, const std::string& top, int files) {
-    std::mt19937 random(7);
-    std::vector<std::string> folders{top};
-    dir.mkdir(top);
-    std::int64_t bytes = 0;
-    for (int made = 0; made < files;) {
-        const std::string& parent = folders[random() % folders.size()];
-        const int depth = static_cast<int>(std::count(parent.begin(), parent.end(), '/'));
-        if (depth < 9 && random() % 6 == 0) {
-            std::string folder = parent + "/" + (random() % 20 == 0 ? "." : "") + "d" + std::to_string(folders.size());
-            dir.mkdir(folder);
-            folders.push_back(folder);
-            continue;
-        }
-        const std::int64_t size = static_cast<std::int64_t>(random() % 5000);
-        dir.writeSized(parent + "/" + (random() % 25 == 0 ? "." : "") + "f" + std::to_string(made), size);
-        bytes += size;
-        if (random() % 200 == 0) {
-            std::string link = dir.symlink("/usr", parent + "/link" + std::to_string(made));
-            struct stat st {};
-            ::lstat(link.c_str(), &st);
-            bytes += st.st_size;
-        }
-        ++made;
-    }
-    return bytes;
-}
+std::int64_t makeTree(const TempDir& dir, const std::string& top, int files) { return dir.randomTree(top, files); }
 
 struct Item {
     std::string path;

@@ -1,13 +1,16 @@
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +61,37 @@ void TempDir::setMtime(const std::string& relative, std::time_t when) const {
     struct timespec times[2] = {{when, 0}, {when, 0}};
     if (::utimensat(AT_FDCWD, full.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         throw std::runtime_error("utimensat failed " + full);
+}
+
+std::int64_t TempDir::randomTree(const std::string& relative, int files, unsigned seed) const {
+    std::mt19937 random(seed);
+    std::vector<std::string> folders{relative};
+    mkdir(relative);
+    std::int64_t bytes = 0;
+    for (int made = 0; made < files;) {
+        const std::string parent = folders[random() % folders.size()];
+        const auto depth = std::count(parent.begin(), parent.end(), '/');
+        if (depth < 9 && random() % 6 == 0) {
+            std::string folder = parent + "/" + (random() % 20 == 0 ? "." : "") + "d" + std::to_string(folders.size());
+            mkdir(folder);
+            folders.push_back(folder);
+            continue;
+        }
+        const std::int64_t size = static_cast<std::int64_t>(random() % 5000);
+        const std::string file = parent + "/" + (random() % 25 == 0 ? "." : "") + "f" + std::to_string(made) +
+                                 (random() % 10 == 0 ? ".zip" : "");
+        writeSized(file, size);
+        setMtime(file, static_cast<std::time_t>(1'000'000'000 + random() % 700'000'000));
+        bytes += size;
+        if (random() % 200 == 0) {
+            std::string link = symlink("/usr", parent + "/link" + std::to_string(made));
+            struct stat st {};
+            ::lstat(link.c_str(), &st);
+            bytes += st.st_size;
+        }
+        ++made;
+    }
+    return bytes;
 }
 
 void removeTree(const std::string& path) {

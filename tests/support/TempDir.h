@@ -26,6 +26,10 @@ public:
     std::string writeSized(const std::string& relative, std::int64_t size) const;  // sparse
     std::string symlink(const std::string& target, const std::string& relative) const;
     void setMtime(const std::string& relative, std::time_t when) const;
+    // A tree of `files` files below `relative`, in folders of every width and depth up to 10
+    // levels, with hidden items, links and spread dates, the same for one seed. Returns the
+    // bytes of its files and links.
+    std::int64_t randomTree(const std::string& relative, int files, unsigned seed = 7) const;
 
 private:
     std::string path_;
