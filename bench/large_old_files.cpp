@@ -11,6 +11,7 @@
 #include "engine/Category.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
+#include "platform/PathName.h"
 
 #include <atomic>
 #include <chrono>
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     std::string home;
     if (keep) {
         home = fs::absolute(argv[2]).lexically_normal().string();
-        while (home.size() > 1 && home.back() == '/') home.pop_back();
+        home = platform::withoutTrailingSlashes(home);
         fs::create_directories(home);
     } else {
         std::string pattern = (fs::temp_directory_path() / "dustpan-bench-XXXXXX").string();

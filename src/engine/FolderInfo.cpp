@@ -26,7 +26,7 @@ void postPercent(const ShowPercent& showPercent, float step) {
 // The path of a place's address, as a URL's path reads: without a trailing "/".
 std::optional<std::string> pathOf(const std::string& url) {
     std::optional<std::string> path = platform::FileUrl::toPath(url);
-    if (path) *path = platform::withoutTrailingSlashes(std::move(*path));
+    if (path) *path = platform::withoutTrailingSlashes(*path);
     return path;
 }
 

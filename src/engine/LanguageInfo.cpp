@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
 #include "platform/Locale.h"
+#include "platform/PathName.h"
 #include "platform/Places.h"
 
 #include <algorithm>
@@ -54,11 +55,6 @@ std::unordered_set<std::string> keptLanguages(const platform::Locale& current) {
     kept.insert(current.identifier());
     kept.insert(current.languageCode().value_or(""));
     return kept;
-}
-
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
 }
 
 }  // namespace
@@ -119,7 +115,7 @@ LanguageInfo::NameSet LanguageInfo::removableFolders(const std::vector<Language>
 
 std::vector<FolderInfoPtr> LanguageInfo::scanApplicationLanguage(const Progress& progress,
                                                                  const ShowPercent& showPercent) const {
-    const std::string folder = withoutTrailingSlashes(platform::Places::applicationsFolder());
+    const std::string folder = platform::withoutTrailingSlashes(platform::Places::applicationsFolder());
     if (folder.empty()) return {};
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
 

@@ -2,22 +2,21 @@
 
 namespace platform {
 
-std::string_view withoutTrailingSlashes(std::string_view path) {
+namespace {
+std::string_view trimmed(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     return path;
 }
+}  // namespace
 
-std::string withoutTrailingSlashes(std::string path) {
-    path.resize(withoutTrailingSlashes(std::string_view(path)).size());
-    return path;
-}
+std::string withoutTrailingSlashes(std::string_view path) { return std::string(trimmed(path)); }
 
 std::string lastPathComponent(const std::string& path) {
-    std::string_view trimmed = withoutTrailingSlashes(std::string_view(path));
-    if (trimmed == "/") return "/";
-    std::size_t slash = trimmed.rfind('/');
-    if (slash == std::string_view::npos) return std::string(trimmed);
-    return std::string(trimmed.substr(slash + 1));
+    std::string_view t = trimmed(path);
+    if (t == "/") return "/";
+    std::size_t slash = t.rfind('/');
+    if (slash == std::string_view::npos) return std::string(t);
+    return std::string(t.substr(slash + 1));
 }
 
 }  // namespace platform

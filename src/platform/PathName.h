@@ -6,8 +6,7 @@
 namespace platform {
 
 // The path without trailing "/" ("/" itself stays).
-std::string withoutTrailingSlashes(std::string path);
-std::string_view withoutTrailingSlashes(std::string_view path);
+std::string withoutTrailingSlashes(std::string_view path);
 // The last component of a path, trailing "/" ignored ("/" for the root).
 std::string lastPathComponent(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "platform/User.h"
 
+#include "platform/PathName.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -23,11 +25,6 @@ PasswordEntry passwordEntry() {
     return {result->pw_name ? result->pw_name : "", result->pw_dir ? result->pw_dir : ""};
 }
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 }  // namespace
 
 std::string User::loginName() {
@@ -39,8 +36,8 @@ std::string User::loginName() {
 
 std::string User::homeDirectory() {
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return withoutTrailingSlash(home);
-    return withoutTrailingSlash(passwordEntry().home);
+    if (home && home[0] == '/') return withoutTrailingSlashes(home);
+    return withoutTrailingSlashes(passwordEntry().home);
 }
 
 }  // namespace platform

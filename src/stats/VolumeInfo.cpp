@@ -6,6 +6,7 @@
 #include "platform/Console.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
+#include "platform/PathName.h"
 #include "platform/Places.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ VolumeInfoPtr VolumeInfo::make(const std::string& volumeURL, const std::string& 
     std::optional<std::string> path = platform::FileUrl::toPath(volumeURL);
     std::optional<std::vector<MountEntry>> table = path ? mountTable(root) : std::nullopt;
     if (table) {
-        while (path->size() > 1 && path->back() == '/') path->pop_back();
+        *path = platform::withoutTrailingSlashes(*path);
         // The volume that holds the path: the mount with the longest matching point.
         const MountEntry* holder = nullptr;
         for (const MountEntry& entry : *table) {

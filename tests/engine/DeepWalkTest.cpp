@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -449,4 +450,15 @@ TEST(DeepWalk, ReportsEqualASequentialWalkOfAGeneratedTree) {
         EXPECT_EQ(reports.progress, expected.progress);
         EXPECT_EQ(reports.percent, expected.percent);
     }
+}
+
+TEST(DeepWalk, AFileDatedFarAheadReadsAsNew) {
+    TempDir dir;
+    const std::string file = dir.writeSized("future", 1);
+    struct timespec times[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};  // the year 2300
+    if (::utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) GTEST_SKIP() << "the file system holds no such date";
+    WalkReports reports;
+    auto result = walk(dir.path(), reports, filesOnly);
+    ASSERT_EQ(result.children.size(), 1u);
+    EXPECT_GT(result.children[0]->date, std::chrono::system_clock::now());
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::Icon;
@@ -153,6 +154,55 @@ TEST(ResourceValues, LastPathComponent) {
         {"name", "name"}, {"name/", "name"}, {"/a b/#c%", "#c%"}, {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::lastPathComponent(c.path), c.last) << '"' << c.path << '"';
+}
+
+}  // namespace
+
+namespace {
+
+// Dates far from 1970 keep their side of now: clamped to what a date holds, never wrapped.
+TEST(ResourceValues, DatesFarFrom1970AreClampedNotWrapped) {
+    testsupport::TempDir dir;
+    const std::string file = dir.write("far");
+    const platform::Date now = std::chrono::system_clock::now();
+    struct Case {
+        std::int64_t seconds;
+        bool future;
+    };
+    const Case cases[] = {
+        {10'413'792'000, true},           // the year 2300
+        {INT64_MAX / 2, true},            // far beyond
+        {-15'000'000'000, false},         // the year 1494
+        {-(INT64_MAX / 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        struct timespec times[2] = {{static_cast<time_t>(c.seconds), 0}, {static_cast<time_t>(c.seconds), 0}};
+        if (::utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) {
+            // The file system may refuse such a date; the conversion alone still holds.
+            platform::Date d = platform::dateFromFileTime(c.seconds, 0);
+            EXPECT_EQ(d > now, c.future);
+            continue;
+        }
+        auto v = ResourceValues::read(file);
+        ASSERT_TRUE(v && v->modificationDate);
+        EXPECT_EQ(*v->modificationDate > now, c.future);
+        // A date that was clamped is still a date: never the "no date" value.
+        EXPECT_GT(*v->modificationDate, platform::Date::min());
+        // As the file system kept it (it may hold a narrower range than was asked for).
+        struct stat st {};
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        EXPECT_EQ(*v->modificationDate, platform::dateFromFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
+    }
+    EXPECT_EQ(platform::dateFromFileTime(1'600'000'000, 500), at(1'600'000'000) + std::chrono::nanoseconds(500));
+    EXPECT_EQ(platform::dateFromFileTime(INT64_MAX, 999'999'999), platform::Date::max());
+}
+
+TEST(PathName, TrailingSlashesAreTrimmedOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/b/", "/a/b"}, {"/a/b///", "/a/b"}, {"/", "/"}, {"///", "/"}, {"", ""}, {"a", "a"}, {"a/", "a"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(platform::withoutTrailingSlashes(in), out) << '"' << in << '"';
 }
 
 }  // namespace
