@@ -9,6 +9,7 @@
 #include "platform/Dispatch.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = procStatusKiB("VmRSS:");
 
+    const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> finished{false};
     long long reports = 0;
     std::thread scan([&] {
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     platform::MainQueue::shared().runUntil([&] { return finished.load(); }, std::chrono::hours(1));
     scan.join();
     platform::MainQueue::shared().drain();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = procStatusKiB("VmHWM:");
 
     std::size_t nodes = 0;
@@ -65,8 +68,11 @@ int main(int argc, char** argv) {
     }
     const double peakBytes = (peak - before) * 1024.0;
     const double n = nodes ? static_cast<double>(nodes) : 1.0;
-    std::printf("nodes %zu reports %lld peak %ld KiB; per node beside its path: %.0f B (path blocks), %.0f B (path text)\n",
-                nodes, reports, peak - before, (peakBytes - static_cast<double>(pathBlocks)) / n,
+    std::printf("scan %.3f s, nodes %zu reports %lld peak %ld KiB; per node beside its path: %.0f B (path blocks), %.0f B (path text)\n",
+                seconds, nodes, reports, peak - before, (peakBytes - static_cast<double>(pathBlocks)) / n,
                 (peakBytes - static_cast<double>(pathBytes)) / n);
-    return 0;
+    // The scan is measured, not the freeing of its nodes (the application frees an old scan
+    // on a background task): leave as the compared tools do, without tearing down.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -167,12 +167,10 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
             putInto(3, f);
         else
             dated = false;
-        // The two lists never share a node: each has its own findex.
-        FolderInfoPtr g = dated ? copyOf(*f) : f;
-        if (g->size > LARGE_FILE_SIZE)
-            putInto(0, std::move(g));
-        else if (g->size > MIN_FILE_SIZE)
-            putInto(1, std::move(g));
+        // The two lists never share a node: each has its own findex. A copy is made only
+        // for a node that goes into both.
+        const std::size_t sized = f->size > LARGE_FILE_SIZE ? 0 : f->size > MIN_FILE_SIZE ? 1 : 4;
+        if (sized < 4) putInto(sized, dated ? copyOf(*f) : f);
     });
     for (std::size_t i = 0; i < 4; ++i) lists[i].moveInto(categories[i].files);
     return categories;

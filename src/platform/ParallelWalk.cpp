@@ -6,6 +6,7 @@
 #include "platform/PathName.h"
 #include "platform/WalkPool.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -40,6 +41,9 @@ struct Folder {
     bool budgeted = false;
     bool ownsFd = true;
     std::vector<Event> events;
+    // For an ordered walk: the positions of the folder and its ancestors in their folders,
+    // so the threads take the folders the caller will ask for first.
+    std::vector<std::uint32_t> order;
     std::size_t backlog = 0;    // what it adds to its job's backlog until it is emitted
     std::atomic<int> state{0};  // 0 waiting, 1 taken, 2 read
     std::atomic<int> refs;      // the job's stack, and the emitter for an ordered walk
@@ -69,7 +73,8 @@ public:
         prefix_ = rootPath_ == "/" ? 1 : rootPath_.size() + 1;
     }
 
-    bool hasWork() const override { return waiting_.load(std::memory_order_relaxed) > 0 && !backedUp(); }
+    // Sequentially consistent with the pool's count of sleeping threads: no wake-up is lost.
+    bool hasWork() const override { return waiting_.load(std::memory_order_seq_cst) > 0 && !backedUp(); }
 
     bool runOne() override {
         if (backedUp()) return false;
@@ -77,6 +82,7 @@ public:
         {
             std::lock_guard lock(stackMutex_);
             if (stack_.empty()) return false;
+            if (refsPerFolder_ > 1) std::pop_heap(stack_.begin(), stack_.end(), later);
             f = stack_.back();
             stack_.pop_back();
             waiting_.fetch_sub(1, std::memory_order_relaxed);
@@ -144,13 +150,13 @@ public:
     }
 
     void cancel() {
-        cancelled_.store(true, std::memory_order_relaxed);
+        cancelled_.store(true, std::memory_order_seq_cst);
         WalkPool::shared().wake();
     }
 
     // The emitter is done with a folder's records.
     void emitted(Folder* f) {
-        const std::size_t before = backlog_.fetch_sub(f->backlog, std::memory_order_relaxed);
+        const std::size_t before = backlog_.fetch_sub(f->backlog, std::memory_order_seq_cst);
         if (before >= kMaxBacklog && before - f->backlog < kMaxBacklog) WalkPool::shared().wake();
         f->backlog = 0;
     }
@@ -203,21 +209,31 @@ protected:
         outstanding_.fetch_add(children.size(), std::memory_order_relaxed);
         {
             std::lock_guard lock(stackMutex_);
-            // The first child on top: threads go depth first, in the order the caller reads.
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(*it);
-            waiting_.fetch_add(children.size(), std::memory_order_relaxed);
+            if (refsPerFolder_ > 1) {
+                // Ordered: the folder first in walk order is taken first.
+                for (Folder* child : children) {
+                    stack_.push_back(child);
+                    std::push_heap(stack_.begin(), stack_.end(), later);
+                }
+            } else {
+                // The first child on top: depth first, so few folders wait at once.
+                for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(*it);
+            }
+            waiting_.fetch_add(children.size(), std::memory_order_seq_cst);
         }
+        WalkPool::shared().wake(children.size());
         children.clear();
-        WalkPool::shared().wake();
     }
 
     void countUnreadable() { unreadable_.fetch_add(1, std::memory_order_relaxed); }
 
+    static bool later(const Folder* a, const Folder* b) { return a->order > b->order; }
+
     // The walk threads wait while the caller's thread has this many records still to take:
     // what a scan holds at once stays small however far ahead the threads could run.
-    static constexpr std::size_t kMaxBacklog = 2048;
+    static constexpr std::size_t kMaxBacklog = 65536;
     bool backedUp() const {
-        return backlog_.load(std::memory_order_relaxed) >= kMaxBacklog && !cancelled_.load(std::memory_order_relaxed);
+        return backlog_.load(std::memory_order_seq_cst) >= kMaxBacklog && !cancelled_.load(std::memory_order_seq_cst);
     }
 
     int rootfd_;
@@ -240,6 +256,8 @@ private:
 };
 
 class OrderedJob final : public JobBase {
+    static constexpr std::size_t kMaxOrderDepth = 64;
+
 public:
     OrderedJob(int rootfd, std::string rootPath, const WalkOptions& options, const ParallelWalk::Visitor& visit)
         : JobBase(rootfd, std::move(rootPath), options, 2), visit_(visit) {}
@@ -284,6 +302,13 @@ private:
             if (!child) {
                 if (!changedMeanwhile(error)) unreadableAt(f, path, error);
                 continue;
+            }
+            if (f->order.size() < kMaxOrderDepth) {
+                child->order.reserve(f->order.size() + 1);
+                child->order = f->order;
+                child->order.push_back(static_cast<std::uint32_t>(f->events.size()));
+            } else {
+                child->order = f->order;  // deeper still: near enough
             }
             f->events.push_back({{}, child, false});
             children.push_back(child);

@@ -36,9 +36,17 @@ void WalkPool::detach(Job* job) {
     left_.wait(lock, [job] { return job->workers_ == 0; });
 }
 
-void WalkPool::wake() {
+void WalkPool::wake(std::size_t folders) {
+    // A thread going to sleep counts itself under the lock before it looks for work, so a
+    // folder pushed before that is seen, and one pushed after finds it counted.
+    const std::size_t sleeping = sleeping_.load(std::memory_order_seq_cst);
+    if (sleeping == 0) return;
     std::lock_guard lock(mutex_);
-    if (sleeping_ > 0) wake_.notify_all();
+    if (folders >= sleeping) {
+        wake_.notify_all();
+    } else {
+        for (std::size_t i = 0; i < folders; ++i) wake_.notify_one();
+    }
 }
 
 void WalkPool::work(std::size_t index) {
@@ -51,9 +59,12 @@ void WalkPool::work(std::size_t index) {
             if (candidate->hasWork()) job = candidate;
         }
         if (!job) {
-            ++sleeping_;
-            wake_.wait(lock);
-            --sleeping_;
+            sleeping_.fetch_add(1, std::memory_order_seq_cst);
+            // Look once more now that a waker would see this thread counted.
+            bool found = false;
+            for (Job* candidate : jobs_) found = found || candidate->hasWork();
+            if (!found) wake_.wait(lock);
+            sleeping_.fetch_sub(1, std::memory_order_seq_cst);
             continue;
         }
         ++next_;

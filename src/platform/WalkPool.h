@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -35,8 +36,8 @@ public:
     void attach(Job* job);
     // After this no pool thread is inside the job, and none will enter it.
     void detach(Job* job);
-    // A job has new folders waiting.
-    void wake();
+    // A job has new folders waiting: wakes as many sleeping threads.
+    void wake(std::size_t folders = SIZE_MAX);
 
 private:
     WalkPool();
@@ -47,7 +48,7 @@ private:
     std::condition_variable left_;
     std::vector<Job*> jobs_;
     std::size_t next_ = 0;
-    std::size_t sleeping_ = 0;
+    std::atomic<std::size_t> sleeping_{0};
 };
 
 }  // namespace platform
