@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
 #include "platform/Locale.h"
+#include "platform/ParallelWalk.h"
 #include "platform/PathName.h"
 #include "platform/Places.h"
 
@@ -180,15 +181,25 @@ FolderInfoPtr LanguageInfo::calculateLanguage(const std::string& path, const Nam
 
     std::vector<FolderInfoPtr> matches;
     std::int64_t total = 0;
-    iterateDirectory(
-        path,
-        [&](WalkEntry& entry) {
+    // The bundle is read on the walk threads; the matches are sized and listed here, in the
+    // order one thread walking alone would meet them.
+    platform::WalkOptions options;
+    options.followRootLink = false;
+    platform::ParallelWalk::ordered(
+        path, options,
+        [&removable](WalkEntry& entry, platform::WalkSink& sink) {
             if (!entry.isDirectory() || !removable.contains(entry.name())) return WalkAction::Continue;
+            platform::WalkRecord match;
+            match.item = std::make_shared<std::string>(entry.path());
+            sink.emit(std::move(match));
             // A matching folder is measured whole; languages nested inside it are not listed again.
-            std::int64_t size = FolderInfo::getFolderSize(entry.path());
+            return WalkAction::SkipDescendants;
+        },
+        [&](platform::WalkRecord& record) {
+            const std::string& found = *std::static_pointer_cast<std::string>(record.item);
+            std::int64_t size = FolderInfo::getFolderSize(found);
             if (size > 0) {
-                FolderInfoPtr match =
-                    FolderInfo::folderInfo(FolderUrl(platform::FileUrl::fromPath(entry.path())), false, {});
+                FolderInfoPtr match = FolderInfo::folderInfo(FolderUrl(platform::FileUrl::fromPath(found)), false, {});
                 if (match) {
                     match->size = size;
                     match->findex = static_cast<std::int64_t>(matches.size());
@@ -196,9 +207,8 @@ FolderInfoPtr LanguageInfo::calculateLanguage(const std::string& path, const Nam
                     total += size;
                 }
             }
-            return WalkAction::SkipDescendants;
-        },
-        false);
+            return true;
+        });
     node->children = std::move(matches);
     node->size = total;
     return node;
