@@ -231,7 +231,7 @@ protected:
 
     // The walk threads wait while the caller's thread has this many records still to take:
     // what a scan holds at once stays small however far ahead the threads could run.
-    static constexpr std::size_t kMaxBacklog = 65536;
+    static constexpr std::size_t kMaxBacklog = 16384;
     bool backedUp() const {
         return backlog_.load(std::memory_order_seq_cst) >= kMaxBacklog && !cancelled_.load(std::memory_order_seq_cst);
     }
