@@ -252,6 +252,21 @@ TEST_F(WindowContent, DraggingTheBackgroundMovesTheWindowAndItsEdgesResizeIt) {
     EXPECT_EQ(window->lastResizeEdges(), Qt::LeftEdge | Qt::TopEdge);
 }
 
+TEST_F(WindowContent, MoveButtonsPutsTheThreeWindowButtonsTenAboveTheFirst) {
+    harness.show();
+    QWidget* view = content()->view();
+    auto* close = view->findChild<QWidget*>("closeButton");
+    auto* minimise = view->findChild<QWidget*>("minimizeButton");
+    auto* zoom = view->findChild<QWidget*>("zoomButton");
+    const int firstY = close->y();
+    EXPECT_FALSE(content()->trafficLightButtonY.has_value());
+    zoom->move(zoom->x(), firstY + 7);
+    content()->moveButtons();
+    ASSERT_TRUE(content()->trafficLightButtonY.has_value());
+    EXPECT_EQ(*content()->trafficLightButtonY, firstY - 10.0);
+    for (QWidget* button : {close, minimise, zoom}) EXPECT_EQ(button->y(), firstY - 10) << button->objectName().toStdString();
+}
+
 TEST_F(WindowContent, EdgesResizeAndTheInsideDoesNot) {
     app::MainWindow* window = harness.window();
     window->resize(1100, 700);
