@@ -28,6 +28,7 @@ BatteryView::Source BatteryView::Source::system(const std::string& root) {
         reading.currentCapacity = battery.currentCapacity();
         reading.maxCapacity = battery.maxCapactiy();
         reading.cycleCount = battery.cycleCount();
+        reading.capacitiesKnown = battery.capacitiesKnown();
         reading.timeRemainingFormatted = battery.timeRemainingFormatted();
         battery.close();
         return reading;
@@ -76,8 +77,13 @@ void BatteryView::drawBatteryBarGraphInContext(GraphCanvas& context) {
                           : reading->isCharging ? QStringLiteral("Charging")
                                                 : QStringLiteral("Not Charging");
     drawLegendInfo(context, bar, 0, state, QStringLiteral("Charge Cycles: %1").arg(reading->cycleCount), 2, charged);
-    drawLegendInfo(context, bar, 1, QStringLiteral("Current Capacity: %1 mAh ").arg(reading->currentCapacity),
-                   QStringLiteral("Max Capacity: %1 mAh").arg(reading->maxCapacity), 2, empty);
+    if (reading->capacitiesKnown) {
+        drawLegendInfo(context, bar, 1, QStringLiteral("Current Capacity: %1 mAh ").arg(reading->currentCapacity),
+                       QStringLiteral("Max Capacity: %1 mAh").arg(reading->maxCapacity), 2, empty);
+    } else {
+        drawLegendInfo(context, bar, 1, QStringLiteral("Current Capacity: ") + kUnknownValue,
+                       QStringLiteral("Max Capacity: ") + kUnknownValue, 2, empty);
+    }
 }
 
 }  // namespace graphs
