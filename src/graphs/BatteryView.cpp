@@ -1,6 +1,5 @@
 #include "graphs/BatteryView.h"
 
-#include "look/UIInfo.h"
 #include "platform/Console.h"
 #include "stats/BatteryInfo.h"
 
@@ -41,8 +40,7 @@ BatteryView::BatteryView(QWidget* parent) : BatteryView(Source::system(), parent
 BatteryView::BatteryView(Source source, QWidget* parent) : GraphView(parent), source_(std::move(source)) {}
 
 BatteryView::ColorPair BatteryView::colorsForBattery(const QString& type) {
-    const std::string prefix = type == QLatin1String("charged") ? "battery_charged" : "battery_empty";
-    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
+    return themePair(type == QLatin1String("charged") ? "battery_charged" : "battery_empty");
 }
 
 int BatteryView::pictureNumber(double charge) {

@@ -1,6 +1,5 @@
 #include "graphs/DiskView.h"
 
-#include "look/UIInfo.h"
 #include "platform/ByteCountFormatter.h"
 
 #include <utility>
@@ -11,10 +10,7 @@ namespace {
 
 QString byteText(std::int64_t bytes) { return QString::fromStdString(platform::ByteCountFormatter::format(bytes)); }
 
-GraphView::ColorPair pair(const char* word) {
-    const std::string prefix = std::string("disk_") + word;
-    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
-}
+GraphView::ColorPair pair(const char* word) { return GraphView::themePair(std::string("disk_") + word); }
 
 }  // namespace
 

@@ -162,8 +162,7 @@ std::optional<Battery::Key> Battery::keyFromText(std::string_view text) {
 
 std::int32_t Battery::open(const std::string& root) {
     if (service != 0) {
-        platform::Console::line("WARNING - " + std::string(kSource) + ":open() - " + std::string(IOSERVICE_BATTERY) +
-                                " connection already open");
+        platform::Console::warning(kSource, "open() - " + std::string(IOSERVICE_BATTERY) + " connection already open");
         return kIOReturnStillOpen;
     }
     // The machine's own battery: a peripheral's (a mouse, a headset) has the scope "Device".
@@ -175,8 +174,7 @@ std::int32_t Battery::open(const std::string& root) {
         service = handles().add({folder, supplies});
         return kIOReturnSuccess;
     }
-    platform::Console::line("ERROR - " + std::string(kSource) + ":open() - " + std::string(IOSERVICE_BATTERY) +
-                            " service not found");
+    platform::Console::error(kSource, "open() - " + std::string(IOSERVICE_BATTERY) + " service not found");
     return kIOReturnNotFound;
 }
 
@@ -185,7 +183,7 @@ std::int32_t Battery::close() {
     const std::int32_t code = service == 0 || handles().release(service) ? kIOReturnSuccess : kIOReturnNotOpen;
     service = 0;
     if (code != kIOReturnSuccess) {
-        platform::Console::line("ERROR - " + std::string(kSource) + ":close() - Failed to close");
+        platform::Console::error(kSource, "close() - Failed to close");
     }
     return code;
 }

@@ -23,8 +23,7 @@ namespace {
 constexpr const char* kSource = __FILE__;
 
 void printFailure(std::string_view reader, std::int64_t code) {
-    platform::Console::line("ERROR - " + std::string(kSource) + ":" + std::string(reader) + " - kern_result_t = " +
-                            std::to_string(code));
+    platform::Console::error(kSource, std::string(reader) + " - kern_result_t = " + std::to_string(code));
 }
 
 // The errno of a failed read, never 0 (a malformed file counts as an invalid argument).
@@ -541,8 +540,7 @@ System::Uptime System::uptime(const std::string& root, std::optional<std::time_t
         if (!boot) errno = EINVAL;
     }
     if (!boot) {
-        platform::Console::line("ERROR - " + std::string(kSource) + ":uptime() - errno = " +
-                                std::to_string(failureCode()));
+        platform::Console::error(kSource, "uptime() - errno = " + std::to_string(failureCode()));
         return {};
     }
     std::int64_t seconds = static_cast<std::int64_t>(now ? *now : std::time(nullptr)) - *boot;
