@@ -181,11 +181,13 @@ TEST(PropertyList, MalformedInputIsAnErrorNotACrash) {
 }
 
 TEST(PropertyList, HostileNestingIsRefused) {
-    std::string xml = "<plist version=\"1.0\">";
-    for (int i = 0; i < 2000; ++i) xml += "<array>";
-    for (int i = 0; i < 2000; ++i) xml += "</array>";
-    xml += "</plist>";
-    EXPECT_FALSE(PropertyList::parse(xml).ok());
+    for (int levels : {2000, 100000}) {
+        std::string xml = "<plist version=\"1.0\">";
+        for (int i = 0; i < levels; ++i) xml += "<array>";
+        for (int i = 0; i < levels; ++i) xml += "</array>";
+        xml += "</plist>";
+        EXPECT_FALSE(PropertyList::parse(xml).ok()) << levels;
+    }
 }
 
 TEST(PropertyList, MissingFileIsAnError) {
@@ -337,14 +339,6 @@ TEST(PropertyListHostile, DeepBinaryNestingIsRefusedBeforeTheLibraryRecurses) {
     }
     platform::PlistResult shallow = PropertyList::parse(binaryList(objects, 3));
     EXPECT_TRUE(shallow.ok()) << shallow.error;
-}
-
-TEST(PropertyListHostile, DeepXmlNestingIsRefused) {
-    std::string xml = "<plist version=\"1.0\">";
-    for (int i = 0; i < 100000; ++i) xml += "<array>";
-    for (int i = 0; i < 100000; ++i) xml += "</array>";
-    xml += "</plist>";
-    EXPECT_FALSE(PropertyList::parse(xml).ok());
 }
 
 TEST(PropertyListHostile, CyclesAndSharedObjectsThatExplodeAreRefused) {
