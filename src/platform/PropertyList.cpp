@@ -146,6 +146,8 @@ public:
             state_[done.index] = kDone;
             nodes_[done.index] = static_cast<std::uint32_t>(std::min(done.nodes, kMaxBinaryNodes + 1));
             depth_[done.index] = static_cast<std::uint16_t>(done.depth + 1);
+            // A finished object can be met again below another deep path: its own depth counts.
+            if (depth_[done.index] > kMaxDepth) return kTooDeep;
             if (done.nodes > kMaxBinaryNodes) return "property list too large";
             if (!stack.empty()) add(stack.back(), done.index);
         }

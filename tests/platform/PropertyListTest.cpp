@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <pthread.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -296,6 +298,21 @@ std::string binaryDate(double seconds) {
     return binaryList({object}, 1);
 }
 
+// Runs the body on a thread with a 1 MiB stack and waits for it.
+void onSmallStack(const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1u << 20), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
 TEST(PropertyListHostile, AKeyOrTextHoldingANulIsMalformedNotAnAbort) {
     const BadInput cases[] = {
         {"xml key", fromHex("3c6b65793e003c2f6b65793e")},
@@ -329,6 +346,29 @@ TEST(PropertyListHostile, DeepBinaryNestingIsRefusedBeforeTheLibraryRecurses) {
     objects.push_back(std::string("\x10\x00", 2));
     platform::PlistResult r = PropertyList::parse(binaryList(objects, 3));
     EXPECT_FALSE(r.ok());
+
+    // Chains of 250 levels, each ending in the top of the one before and all listed in the
+    // root: each chain is shallow when first met, but the last nests 30,000 deep (1.8 million
+    // nodes once copied out). Read on a thread with a 1 MiB stack, as a worker might.
+    constexpr int chains = 120, length = 250;
+    std::vector<std::string> chained(1 + chains * length + 1);
+    chained[0] = "\xaf\x11";  // the root: an array of every chain's top
+    appendBigEndian(chained[0], chains, 2);
+    for (int c = 0; c < chains; ++c) {
+        const int top = 1 + c * length;
+        appendBigEndian(chained[0], static_cast<std::uint64_t>(top), 3);
+        for (int k = 0; k < length; ++k) {
+            const int next = k + 1 < length ? top + k + 1 : (c == 0 ? 1 + chains * length : top - length);
+            std::string array = "\xa1";
+            appendBigEndian(array, static_cast<std::uint64_t>(next), 3);
+            chained[static_cast<std::size_t>(top + k)] = array;
+        }
+    }
+    chained.back() = std::string("\x10\x00", 2);
+    const std::string bytes = binaryList(chained, 3);
+    bool refused = false;
+    onSmallStack([&] { refused = !PropertyList::parse(bytes).ok(); });
+    EXPECT_TRUE(refused);
 
     // Two hundred levels are fine.
     objects.erase(objects.begin(), objects.end() - 201);
