@@ -7,7 +7,7 @@
 #include <QIcon>
 #include <QPainter>
 
-namespace app {
+namespace tabs {
 
 namespace {
 constexpr int kMargin = 12;
@@ -47,4 +47,4 @@ QSize FeatureCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     return QSize(option.rect.width(), FeatureDD::kRowHeight);
 }
 
-}  // namespace app
+}  // namespace tabs

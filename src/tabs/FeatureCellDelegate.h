@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QStyledItemDelegate>
 
-namespace app {
+namespace tabs {
 
 // Paints a "featureCell": the feature's picture and its description in "module_feature_font",
 // as plain text, 80 points high.
@@ -28,4 +28,4 @@ private:
     QColor color_;
 };
 
-}  // namespace app
+}  // namespace tabs

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-namespace app {
+namespace tabs {
 
 FeatureDD::FeatureDD(std::vector<engine::Feature> features, QObject* parent)
     : QAbstractListModel(parent),
@@ -74,4 +74,4 @@ Qt::ItemFlags FeatureDD::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-}  // namespace app
+}  // namespace tabs

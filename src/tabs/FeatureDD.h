@@ -10,7 +10,7 @@
 
 class QAbstractItemView;
 
-namespace app {
+namespace tabs {
 
 class FeatureCellDelegate;
 
@@ -44,4 +44,4 @@ private:
     FeatureCellDelegate* delegate_;
 };
 
-}  // namespace app
+}  // namespace tabs

@@ -1,12 +1,24 @@
 #include "tabs/PathLabelThrottle.h"
 
-namespace app {
+#include "look/UIInfo.h"
+#include "look/UIUtil.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace tabs {
 
 PathLabelThrottle::PathLabelThrottle(Apply apply, QObject* parent)
     : QObject(parent), apply_(std::move(apply)), clock_([] { return Clock::now(); }) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &PathLabelThrottle::onTimer);
+}
+
+PathLabelThrottle::Apply PathLabelThrottle::scanningLabel(QLabel* label) {
+    return [label = QPointer<QLabel>(label)](const QString& text) {
+        if (label) look::UIUtil::setTextAttribute(label, text, look::UIInfo::nsMyUI("scanning_path_font"));
+    };
 }
 
 void PathLabelThrottle::report(const std::string& path) {
@@ -26,6 +38,11 @@ void PathLabelThrottle::flush() {
     if (pending_) show();
 }
 
+void PathLabelThrottle::finish(const QString& text) {
+    flush();
+    if (apply_) apply_(text);
+}
+
 void PathLabelThrottle::reset() {
     timer_.stop();
     pending_ = false;
@@ -38,7 +55,7 @@ void PathLabelThrottle::show() {
     shownOnce_ = true;
     lastShown_ = clock_();
     ++updates_;
-    if (apply_) apply_(latest_);
+    if (apply_) apply_(QString::fromStdString(latest_));
 }
 
 void PathLabelThrottle::armAfter(Clock::duration since) {
@@ -57,4 +74,4 @@ void PathLabelThrottle::onTimer() {
     show();
 }
 
-}  // namespace app
+}  // namespace tabs

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <string>
 
-namespace app {
+class QLabel;
+
+namespace tabs {
 
 // Shows the latest path a scan reported without repainting on every report: a scan of a real
 // home reports hundreds of thousands of paths in seconds, far more than anyone can read or a
@@ -17,18 +20,22 @@ class PathLabelThrottle : public QObject {
     Q_OBJECT
 public:
     using Clock = std::chrono::steady_clock;
-    using Apply = std::function<void(const std::string& path)>;
+    using Apply = std::function<void(const QString& text)>;
 
     // 34 ms keeps the label under 30 updates a second.
     static constexpr std::chrono::milliseconds kInterval{34};
 
     explicit PathLabelThrottle(Apply apply, QObject* parent = nullptr);
+    // Sets a label's text restyled with "scanning_path_font", as the scan tabs show paths.
+    static Apply scanningLabel(QLabel* label);
 
     // Takes a reported path; shows it now when the interval has passed since the last update,
     // otherwise keeps it for the timer (a later report replaces it).
     void report(const std::string& path);
     // Shows the kept path now, if any; nothing is left for the timer.
     void flush();
+    // Shows the kept path, then `text` (a completion text) in its place.
+    void finish(const QString& text);
     // Forgets the kept path (a new scan starts); the next report shows at once.
     void reset();
 
@@ -55,4 +62,4 @@ private:
     long updates_ = 0;
 };
 
-}  // namespace app
+}  // namespace tabs

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace app {
+namespace tabs {
 
 float ScanFraction::overall(int moduleIndex, int moduleCount, float fraction) {
     const float span = static_cast<float>(moduleCount - 1);
@@ -16,4 +16,4 @@ QString ScanFraction::percentTitle(float fraction) {
     return QString::number(static_cast<double>(hundredths) + 0.0, 'f', 0) + QLatin1Char('%');
 }
 
-}  // namespace app
+}  // namespace tabs

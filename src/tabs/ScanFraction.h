@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace tabs {
 
 // The arithmetic the scan tabs show, in single precision like the engine's fractions.
 class ScanFraction {
@@ -15,4 +15,4 @@ public:
     static QString percentTitle(float fraction);
 };
 
-}  // namespace app
+}  // namespace tabs

@@ -9,7 +9,7 @@
 
 namespace {
 
-using app::FeatureDD;
+using tabs::FeatureDD;
 using engine::Feature;
 
 std::vector<Feature> threeFeatures() {

@@ -1,6 +1,10 @@
 #include "tabs/PathLabelThrottle.h"
 
+#include "look/NSFontExt.h"
+#include "look/UIInfo.h"
+
 #include <QCoreApplication>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +12,14 @@
 
 namespace {
 
-using app::PathLabelThrottle;
+using tabs::PathLabelThrottle;
 using namespace std::chrono_literals;
 
 // A throttle on a hand-driven clock that records what it showed.
 struct Recorded {
     std::vector<std::string> shown;
     PathLabelThrottle::Clock::time_point now{std::chrono::hours(1)};
-    PathLabelThrottle throttle{[this](const std::string& path) { shown.push_back(path); }};
+    PathLabelThrottle throttle{[this](const QString& text) { shown.push_back(text.toStdString()); }};
     Recorded() {
         throttle.setClock([this] { return now; });
     }
@@ -42,9 +46,11 @@ TEST(PathLabelThrottle, FirstReportShowsAtOnceAndAFloodWaitsForTheInterval) {
     EXPECT_TRUE(r.throttle.hasPending());
     EXPECT_TRUE(r.throttle.timerActive());
 
-    // The completion shows the very last path first.
-    r.throttle.flush();
-    EXPECT_EQ(r.shown.back(), "/home/b99999");
+    // The completion shows the very last path first, then its own text.
+    r.throttle.finish("Done");
+    ASSERT_EQ(r.shown.size(), 3u);
+    EXPECT_EQ(r.shown[1], "/home/b99999");
+    EXPECT_EQ(r.shown[2], "Done");
     EXPECT_EQ(r.throttle.updates(), 2);
     EXPECT_FALSE(r.throttle.hasPending());
     EXPECT_FALSE(r.throttle.timerActive());
@@ -104,6 +110,19 @@ TEST(PathLabelThrottle, ResetForgetsTheKeptPath) {
     EXPECT_EQ(r.shown, std::vector<std::string>{"/old/a"});
     r.throttle.report("/new");  // a new scan's first report shows at once
     EXPECT_EQ(r.shown.back(), "/new");
+}
+
+// The label form sets plain text in the scanning font; a label that is gone is left alone.
+TEST(PathLabelThrottle, ScanningLabelSetsPlainTextAndOutlivesItsLabel) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    PathLabelThrottle throttle(PathLabelThrottle::scanningLabel(label));
+    throttle.report("/home/<b>x</b>");
+    EXPECT_EQ(label->text(), "/home/<b>x</b>");
+    const look::MyUI record = look::UIInfo::nsMyUI("scanning_path_font");
+    EXPECT_EQ(label->font(), look::NSFontExt::fontWithName(record.name, record.size));
+    delete label;
+    throttle.finish("Scanning Completed!");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-using app::ScanFraction;
+using tabs::ScanFraction;
 
 TEST(ScanFraction, ModuleShareOfTheWholeCatalogue) {
     struct Case {
