@@ -18,7 +18,7 @@ namespace tabs {
 namespace {
 
 constexpr int kScannedModules[] = {1, 2, 3};
-constexpr int kReviewPicture = 96;
+constexpr int kReviewPicture = 72;
 
 QString text(const std::string& bytes) { return QString::fromStdString(bytes); }
 

@@ -72,6 +72,9 @@ void OverviewViewController::reloadData() {
     ui->overviewImage->setPixmap(
         look::NamedImage::icon(entry.image + "_Overview").pixmap(kOverviewPicture, kOverviewPicture));
     ui->featureView->reset();
+    // As tall as its rows, so no empty table stands below the features.
+    ui->featureView->setFixedHeight(static_cast<int>(entry.features.size()) * FeatureDD::kRowHeight +
+                                    2 * ui->featureView->frameWidth());
 }
 
 void OverviewViewController::updateScanButtons() {
