@@ -1,5 +1,6 @@
 #include "tabs/DashboardViewController.h"
 
+#include "app/Liveness.h"
 #include "app/RunRegistry.h"
 #include "engine/ModuleInfo.h"
 #include "graphs/GraphTimers.h"
@@ -11,7 +12,6 @@
 #include "tabs/ScanFraction.h"
 #include "ui_DashboardViewController.h"
 
-#include <QPointer>
 
 namespace tabs {
 
@@ -99,14 +99,12 @@ void DashboardViewController::updateScanButton() {
 }
 
 engine::ShowPercent DashboardViewController::percentCallback(int moduleIndex, int moduleCount) {
-    QPointer<DashboardViewController> self(this);
-    return [self, moduleIndex, moduleCount](float fraction) {
-        if (!self) return;
+    return app::Liveness::guard(this, [this, moduleIndex, moduleCount](float fraction) {
         const float overall = ScanFraction::overall(moduleIndex, moduleCount, fraction);
-        self->percentages_[moduleIndex] = overall;
-        emit self->percentStored(moduleIndex, overall);
-        self->showPercent(overall);
-    };
+        percentages_[moduleIndex] = overall;
+        emit percentStored(moduleIndex, overall);
+        showPercent(overall);
+    });
 }
 
 void DashboardViewController::scanAll() {
@@ -121,19 +119,15 @@ void DashboardViewController::scanAll() {
     look::UIUtil::setBtnAttribute(ui->scanBTN, QStringLiteral("Scanning"), look::UIInfo::nsMyUI("scan_button_font"));
     ui->scanBTN->setEnabled(false);
 
-    QPointer<DashboardViewController> self(this);
     for (int module : kScannedModules) {
         runs.begin(module);
         engine::ModuleInfo::scan(
             module,
-            [self](const std::string& path, std::int64_t size) {
-                if (self) self->progress(path, size);
-            },
+            app::Liveness::guard(this, [this](const std::string& path, std::int64_t size) { progress(path, size); }),
             percentCallback(module, n),
-            [self, module] {
-                // The run ends even when the tab is gone.
-                app::RunRegistry::shared().end(module);
-                if (self) self->doneScan(module);
+            [module, finish = app::Liveness::guard(this, [this, module] { doneScan(module); })] {
+                app::RunRegistry::shared().end(module);  // the run ends even when the tab is gone
+                finish();
             });
     }
 }

@@ -1,5 +1,6 @@
 #include "tabs/OverviewViewController.h"
 
+#include "app/Liveness.h"
 #include "app/RunRegistry.h"
 #include "engine/ModuleInfo.h"
 #include "look/NamedImage.h"
@@ -11,7 +12,6 @@
 #include "tabs/ScanFraction.h"
 #include "ui_OverviewViewController.h"
 
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -100,19 +100,13 @@ void OverviewViewController::scan() {
 
     const int module = moduleIndex;
     app::RunRegistry::shared().begin(module);
-    QPointer<OverviewViewController> self(this);
     engine::ModuleInfo::scan(
         module,
-        [self](const std::string& path, std::int64_t size) {
-            if (self) self->progress(path, size);
-        },
-        [self](float fraction) {
-            if (self) self->showPercent(fraction);
-        },
-        [self, module] {
-            // The run ends even when the tab is gone.
-            app::RunRegistry::shared().end(module);
-            if (self) self->doneScan();
+        app::Liveness::guard(this, [this](const std::string& path, std::int64_t size) { progress(path, size); }),
+        app::Liveness::guard(this, [this](float fraction) { showPercent(fraction); }),
+        [module, finish = app::Liveness::guard(this, [this] { doneScan(); })] {
+            app::RunRegistry::shared().end(module);  // the run ends even when the tab is gone
+            finish();
         });
 }
 

@@ -1,6 +1,7 @@
 #include "TabsWindow.h"
 
 #include "app/RunRegistry.h"
+#include "app/Storyboard.h"
 #include "app/TabViewController.h"
 #include "app/TabViewSwitchController.h"
 #include "engine/ModuleInfo.h"
@@ -170,6 +171,24 @@ TEST(OverviewViewController, ScanButtonsOffWhileTheModuleRuns) {
     EXPECT_TRUE(tabstest::outlet<QPushButton>(o, "scanBTN")->isEnabled());
     runs.end(1);
     EXPECT_TRUE(tabstest::outlet<QPushButton>(o, "rescanBTN")->isEnabled());
+}
+
+// A tab that goes away during its scan is never touched by the scan's reports, and the run
+// still ends, so the module's buttons elsewhere come back.
+TEST(OverviewViewController, ATabGoneBeforeItsScanEndsStillEndsTheRun) {
+    TabsWindow w;
+    auto* gone = qobject_cast<OverviewViewController*>(
+        app::Storyboard::main().instantiateController("OverviewViewController"));
+    ASSERT_NE(gone, nullptr);
+    gone->setModule(1);
+    QTest::mouseClick(tabstest::outlet<QPushButton>(*gone, "scanBTN"), Qt::LeftButton);
+    ASSERT_TRUE(app::RunRegistry::shared().isRunning(1));
+    delete gone->view();
+    delete gone;
+    QPushButton* dashboardScan = tabstest::outlet<QPushButton>(w.dashboard(), "scanBTN");
+    EXPECT_FALSE(dashboardScan->isEnabled());
+    EXPECT_TRUE(runUntil([] { return !app::RunRegistry::shared().isRunning(1); }));
+    EXPECT_TRUE(dashboardScan->isEnabled());
 }
 
 }  // namespace
