@@ -163,8 +163,9 @@ int main(int argc, char** argv) {
     std::printf("longest event-loop block: %.1f ms, %.2f s into the scan (longest pump turn %.1f ms in %zu turns)\n",
                 ms(longestGap - std::chrono::milliseconds(1)), std::chrono::duration<double>(longestAt - start).count(),
                 ms(pump.longestTurn()), pump.turns());
-    std::printf("path-label updates: %ld, at most %zu in any one second (%.1f a second over the scan)\n", updates,
-                busiest, updates / std::max(seconds, 1e-9));
+    std::printf("path-label updates: %ld, at most %zu in any one second", updates, busiest);
+    if (seconds >= 1) std::printf(" (%.1f a second over the scan)", updates / seconds);
+    std::printf("\n");
     std::printf("label: %s\n", pathLabel->text().toStdString().c_str());
     return 0;
 }
