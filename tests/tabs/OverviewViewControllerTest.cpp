@@ -68,6 +68,7 @@ TEST(OverviewViewController, PercentTitlesAndProgressBar) {
     for (const Case& c : cases) {
         o.showPercent(c.fraction);
         EXPECT_EQ(tabstest::outlet<QPushButton>(o, "scanBTN")->text().toStdString(), c.title) << c.fraction;
+        EXPECT_EQ(tabstest::outlet<QPushButton>(o, "scanBTN")->accessibleName().toStdString(), c.title);
         EXPECT_EQ(tabstest::outlet<QProgressBar>(o, "scanProgress")->value(), c.bar) << c.fraction;
     }
     EXPECT_EQ(tabstest::outlet<QProgressBar>(o, "scanProgress")->maximum(), OverviewViewController::kProgressSteps);
