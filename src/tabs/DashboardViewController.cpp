@@ -12,7 +12,6 @@
 #include "tabs/ScanFraction.h"
 #include "ui_DashboardViewController.h"
 
-
 namespace tabs {
 
 namespace {
@@ -85,6 +84,7 @@ void DashboardViewController::reviewJunk() { switchTabTo(QStringLiteral("systemJ
 void DashboardViewController::reviewLargeFile() { switchTabTo(QStringLiteral("largeAndOldFileDetail")); }
 
 void DashboardViewController::hideAllImage() {
+    if (!ui) return;
     for (QWidget* widget : {static_cast<QWidget*>(ui->junkImage), static_cast<QWidget*>(ui->junkReview),
                             static_cast<QWidget*>(ui->unnessaryImage), static_cast<QWidget*>(ui->unnessaryReview),
                             static_cast<QWidget*>(ui->largeFileImage), static_cast<QWidget*>(ui->largeFileRiview)})

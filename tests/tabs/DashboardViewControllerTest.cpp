@@ -13,8 +13,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -185,7 +189,40 @@ TEST(DashboardViewController, GraphTimersRunOnlyWhileTheTabIsShown) {
     d.switchTabTo("dashboard");
     ASSERT_TRUE(runUntil([&] { return timers.activeCount() == 4; }));
     EXPECT_EQ(timers.generation(), generation + 1);
-    d.startTimerWithTag("nothing");  // names no graph: redraws nothing, and does not fail
+}
+
+// Counts the paints of the four graphs.
+class PaintCounter : public QObject {
+public:
+    std::map<std::string, int> counts;
+    void watch(QWidget* graph) {
+        graph->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++counts[watched->objectName().toStdString()];
+        return false;
+    }
+};
+
+TEST(DashboardViewController, EachTimerTagRedrawsItsOwnGraphAndAnUnknownOneNone) {
+    TabsWindow w;
+    DashboardViewController& d = w.dashboard();
+    PaintCounter counter;
+    for (const char* graph : {"cpuView", "memoryView", "dbView", "batteryView"})
+        counter.watch(tabstest::outlet<QWidget>(d, graph));
+    const std::pair<const char*, const char*> cases[] = {
+        {"cpu", "cpuView"}, {"memory", "memoryView"}, {"disk", "dbView"}, {"battery", "batteryView"}, {"nothing", ""}};
+    for (const auto& [tag, graph] : cases) {
+        QCoreApplication::processEvents();
+        counter.counts.clear();
+        d.startTimerWithTag(tag);
+        QCoreApplication::processEvents();
+        std::map<std::string, int> expected;
+        if (*graph) expected[graph] = 1;
+        EXPECT_EQ(counter.counts, expected) << tag;
+    }
 }
 
 // While a clean (or any run) of one of the three modules goes on, the scan button is off.
