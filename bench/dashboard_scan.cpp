@@ -26,14 +26,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -86,10 +86,9 @@ tabs::DashboardViewController* findDashboard(app::MainWindow& window) {
 
 int main(int argc, char** argv) {
     const long files = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const std::string home = argc > 2 ? std::string(argv[2])
-                                      : (fs::temp_directory_path() / ("dustpan-dashboard-home-" +
-                                                                      std::to_string(files)))
-                                            .string();
+    const std::string home =
+        argc > 2 ? std::string(argv[2])
+                 : (fs::temp_directory_path() / ("dustpan-dashboard-home-" + std::to_string(files))).string();
     if (files <= 0 || !prepareHome(home, files)) return 1;
     ::setenv("HOME", home.c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -47,9 +47,9 @@ void DashboardViewController::viewDidLoad() {
     look::UIUtil::setTextAttribute(ui->pathLabel, look::UIInfo::nsMyUI("scanning_path_font"));
     pathThrottle_ = new PathLabelThrottle(PathLabelThrottle::scanningLabel(ui->pathLabel), this);
     look::UIUtil::setBtnAttribute(ui->scanBTN, QStringLiteral("Scan"), look::UIInfo::nsMyUI("scan_button_font"));
-    for (QAbstractButton* review : {static_cast<QAbstractButton*>(ui->junkReview),
-                                    static_cast<QAbstractButton*>(ui->unnessaryReview),
-                                    static_cast<QAbstractButton*>(ui->largeFileRiview)})
+    for (QAbstractButton* review :
+         {static_cast<QAbstractButton*>(ui->junkReview), static_cast<QAbstractButton*>(ui->unnessaryReview),
+          static_cast<QAbstractButton*>(ui->largeFileRiview)})
         look::UIUtil::setBtnAttribute(review, QStringLiteral("Review"), look::UIInfo::nsMyUI("review_button_font"));
     connect(ui->scanBTN, &QAbstractButton::clicked, this, &DashboardViewController::scanAll);
     connect(ui->junkReview, &QAbstractButton::clicked, this, &DashboardViewController::reviewJunk);
@@ -144,7 +144,8 @@ void DashboardViewController::doneScan(int mi) {
     if (doneModuleNumber_ == 3) {
         // The last reported path shows before the completion text replaces it.
         pathThrottle_->finish(QStringLiteral("Scanning Completed! ") +
-                              text(platform::ByteCountFormatter::format(totalScanSize_)) + QStringLiteral(" File Found"));
+                              text(platform::ByteCountFormatter::format(totalScanSize_)) +
+                              QStringLiteral(" File Found"));
         look::UIUtil::setBtnAttribute(ui->scanBTN, QStringLiteral("Re-Scan"), look::UIInfo::nsMyUI("scan_button_font"));
         updateScanButton();
     }
@@ -159,17 +160,19 @@ void DashboardViewController::showModule(int mi, std::int64_t size) {
     QAbstractButton* button = nullptr;
     QString overview;
     switch (mi) {
-    case 1:
-        picture = ui->junkImage, button = ui->junkReview, overview = QStringLiteral("systemJunkOverview");
-        break;
-    case 2:
-        picture = ui->unnessaryImage, button = ui->unnessaryReview, overview = QStringLiteral("applicationJunkOverview");
-        break;
-    case 3:
-        picture = ui->largeFileImage, button = ui->largeFileRiview, overview = QStringLiteral("largeAndOldFileOverview");
-        break;
-    default:
-        return;
+        case 1:
+            picture = ui->junkImage, button = ui->junkReview, overview = QStringLiteral("systemJunkOverview");
+            break;
+        case 2:
+            picture = ui->unnessaryImage, button = ui->unnessaryReview,
+            overview = QStringLiteral("applicationJunkOverview");
+            break;
+        case 3:
+            picture = ui->largeFileImage, button = ui->largeFileRiview,
+            overview = QStringLiteral("largeAndOldFileOverview");
+            break;
+        default:
+            return;
     }
     picture->setPixmap(look::NamedImage::icon(entry.image + "_Review").pixmap(kReviewPicture, kReviewPicture));
     picture->show();

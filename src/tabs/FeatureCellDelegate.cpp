@@ -25,8 +25,7 @@ void FeatureCellDelegate::restyle() {
     color_ = look::UIInfo::textColor(record);
 }
 
-void FeatureCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void FeatureCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
     const QRect cell = option.rect;
     const QIcon picture = index.data(Qt::DecorationRole).value<QIcon>();

@@ -12,7 +12,6 @@
 #include "tabs/ScanFraction.h"
 #include "ui_OverviewViewController.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,8 +25,7 @@ QString text(const std::string& bytes) { return QString::fromStdString(bytes); }
 
 }  // namespace
 
-OverviewViewController::OverviewViewController(QObject* parent)
-    : app::TabViewSwitchController(parent) {
+OverviewViewController::OverviewViewController(QObject* parent) : app::TabViewSwitchController(parent) {
     connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, this, [this](int module, bool) {
         if (module == moduleIndex) updateScanButtons();
     });
@@ -123,8 +121,8 @@ void OverviewViewController::progress(const std::string& path, std::int64_t size
 void OverviewViewController::showPercent(float fraction) {
     // The bar stays within its range; the title is not clamped.
     if (std::isfinite(fraction))
-        ui->scanProgress->setValue(static_cast<int>(
-            std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(kProgressSteps))));
+        ui->scanProgress->setValue(
+            static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(kProgressSteps))));
     look::UIUtil::setBtnAttribute(ui->scanBTN, ScanFraction::percentTitle(fraction),
                                   look::UIInfo::nsMyUI("scan_button_font"));
 }

@@ -10,12 +10,12 @@
 #include "tabs/OverviewViewController.h"
 #include "tabs/PathLabelThrottle.h"
 
+#include <gtest/gtest.h>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
@@ -28,13 +28,13 @@ using tabstest::runUntil;
 using tabstest::TabsWindow;
 
 QString completion(std::int64_t total) {
-    return "Scanning Completed! " + QString::fromStdString(platform::ByteCountFormatter::format(total)) +
-           " File Found";
+    return "Scanning Completed! " + QString::fromStdString(platform::ByteCountFormatter::format(total)) + " File Found";
 }
 
 std::vector<QWidget*> reviewWidgets(DashboardViewController& d) {
-    return {tabstest::outlet<QLabel>(d, "junkImage"), tabstest::outlet<QPushButton>(d, "junkReview"), tabstest::outlet<QLabel>(d, "unnessaryImage"), tabstest::outlet<QPushButton>(d, "unnessaryReview"), tabstest::outlet<QLabel>(d, "largeFileImage"),
-            tabstest::outlet<QPushButton>(d, "largeFileRiview")};
+    return {tabstest::outlet<QLabel>(d, "junkImage"),      tabstest::outlet<QPushButton>(d, "junkReview"),
+            tabstest::outlet<QLabel>(d, "unnessaryImage"), tabstest::outlet<QPushButton>(d, "unnessaryReview"),
+            tabstest::outlet<QLabel>(d, "largeFileImage"), tabstest::outlet<QPushButton>(d, "largeFileRiview")};
 }
 
 void clickAndFinish(TabsWindow& w) {
@@ -52,7 +52,9 @@ TEST(DashboardViewController, OutletsStyledAndReviewWidgetsHiddenBeforeAScan) {
     EXPECT_FALSE(tabstest::outlet<QLabel>(d, "macInfo")->text().isEmpty());
     EXPECT_FALSE(tabstest::outlet<QLabel>(d, "macDesc")->text().isEmpty());
     for (QWidget* widget : reviewWidgets(d)) EXPECT_TRUE(widget->isHidden()) << widget->objectName().toStdString();
-    for (QPushButton* review : {tabstest::outlet<QPushButton>(d, "junkReview"), tabstest::outlet<QPushButton>(d, "unnessaryReview"), tabstest::outlet<QPushButton>(d, "largeFileRiview")})
+    for (QPushButton* review :
+         {tabstest::outlet<QPushButton>(d, "junkReview"), tabstest::outlet<QPushButton>(d, "unnessaryReview"),
+          tabstest::outlet<QPushButton>(d, "largeFileRiview")})
         EXPECT_EQ(review->text(), "Review");
     EXPECT_EQ(tabstest::outlet<QLabel>(d, "pathLabel")->textFormat(), Qt::PlainText);
 }
@@ -84,7 +86,8 @@ TEST(DashboardViewController, ScanOfTheThreeModules) {
     EXPECT_TRUE(tabstest::outlet<QPushButton>(d, "scanBTN")->isEnabled());
     for (int module : {1, 2, 3}) EXPECT_FALSE(app::RunRegistry::shared().isRunning(module));
     for (QWidget* widget : reviewWidgets(d)) EXPECT_FALSE(widget->isHidden()) << widget->objectName().toStdString();
-    for (QLabel* picture : {tabstest::outlet<QLabel>(d, "junkImage"), tabstest::outlet<QLabel>(d, "unnessaryImage"), tabstest::outlet<QLabel>(d, "largeFileImage")})
+    for (QLabel* picture : {tabstest::outlet<QLabel>(d, "junkImage"), tabstest::outlet<QLabel>(d, "unnessaryImage"),
+                            tabstest::outlet<QLabel>(d, "largeFileImage")})
         EXPECT_FALSE(picture->pixmap().isNull()) << picture->objectName().toStdString();
 
     // Each overview got the running total when its module completed, and the module's fraction.
@@ -132,7 +135,8 @@ TEST(DashboardViewController, CompletionTextOnlyAtTheThirdCompletion) {
         seenDone.push_back(d.doneModuleNumber());
         seenCompletion.push_back(tabstest::outlet<QLabel>(d, "pathLabel")->text().startsWith("Scanning Completed!"));
         int shown = 0;
-        for (QWidget* widget : {static_cast<QWidget*>(tabstest::outlet<QLabel>(d, "junkImage")), static_cast<QWidget*>(tabstest::outlet<QLabel>(d, "unnessaryImage")),
+        for (QWidget* widget : {static_cast<QWidget*>(tabstest::outlet<QLabel>(d, "junkImage")),
+                                static_cast<QWidget*>(tabstest::outlet<QLabel>(d, "unnessaryImage")),
                                 static_cast<QWidget*>(tabstest::outlet<QLabel>(d, "largeFileImage"))})
             shown += widget->isHidden() ? 0 : 1;
         picturesShown.push_back(shown);
@@ -161,9 +165,10 @@ TEST(DashboardViewController, ReviewButtonsOpenTheDetailTabs) {
     TabsWindow w;
     DashboardViewController& d = w.dashboard();
     clickAndFinish(w);
-    const std::pair<QPushButton*, const char*> cases[] = {{tabstest::outlet<QPushButton>(d, "junkReview"), "systemJunkDetail"},
-                                                          {tabstest::outlet<QPushButton>(d, "unnessaryReview"), "applicationJunkDetail"},
-                                                          {tabstest::outlet<QPushButton>(d, "largeFileRiview"), "largeAndOldFileDetail"}};
+    const std::pair<QPushButton*, const char*> cases[] = {
+        {tabstest::outlet<QPushButton>(d, "junkReview"), "systemJunkDetail"},
+        {tabstest::outlet<QPushButton>(d, "unnessaryReview"), "applicationJunkDetail"},
+        {tabstest::outlet<QPushButton>(d, "largeFileRiview"), "largeAndOldFileDetail"}};
     for (const auto& [button, identifier] : cases) {
         d.switchTabTo("dashboard");
         QTest::mouseClick(button, Qt::LeftButton);
@@ -195,9 +200,7 @@ TEST(DashboardViewController, GraphTimersRunOnlyWhileTheTabIsShown) {
 class PaintCounter : public QObject {
 public:
     std::map<std::string, int> counts;
-    void watch(QWidget* graph) {
-        graph->installEventFilter(this);
-    }
+    void watch(QWidget* graph) { graph->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

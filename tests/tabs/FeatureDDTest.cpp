@@ -1,16 +1,16 @@
 #include "tabs/FeatureCellDelegate.h"
 #include "tabs/FeatureDD.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
-using tabs::FeatureDD;
 using engine::Feature;
+using tabs::FeatureDD;
 
 std::vector<Feature> threeFeatures() {
     return {{"FeatureScan", "Finds the caches."}, {"FeatureReview", "<b>Shows</b> each item."}, {"NoSuchPicture", ""}};

@@ -11,12 +11,12 @@
 #include "tabs/OverviewViewController.h"
 #include "tabs/PathLabelThrottle.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <limits>
 
@@ -63,8 +63,9 @@ TEST(OverviewViewController, PercentTitlesAndProgressBar) {
         const char* title;
         int bar;
     };
-    const Case cases[] = {{0.0f, "0%", 0},     {0.5f, "50%", 500},   {0.999f, "99%", 999},
-                          {1.0f, "100%", 1000}, {1.5f, "150%", 1000}, {std::numeric_limits<float>::quiet_NaN(), "--%", 1000}};
+    const Case cases[] = {{0.0f, "0%", 0},      {0.5f, "50%", 500},
+                          {0.999f, "99%", 999}, {1.0f, "100%", 1000},
+                          {1.5f, "150%", 1000}, {std::numeric_limits<float>::quiet_NaN(), "--%", 1000}};
     for (const Case& c : cases) {
         o.showPercent(c.fraction);
         EXPECT_EQ(tabstest::outlet<QPushButton>(o, "scanBTN")->text().toStdString(), c.title) << c.fraction;
@@ -105,9 +106,9 @@ TEST(OverviewViewController, ScanRoad) {
 
     const std::int64_t found = o.totalScanSize();
     EXPECT_EQ(found, 2100);  // the fixture folder's two files
-    EXPECT_EQ(tabstest::outlet<QLabel>(o, "pathLabel")->text(),
-              "Scanning Completed! " + QString::fromStdString(platform::ByteCountFormatter::format(found)) +
-                  " Files Found");
+    EXPECT_EQ(
+        tabstest::outlet<QLabel>(o, "pathLabel")->text(),
+        "Scanning Completed! " + QString::fromStdString(platform::ByteCountFormatter::format(found)) + " Files Found");
     EXPECT_EQ(tabstest::outlet<QPushButton>(o, "scanBTN")->text(), "Review");
     EXPECT_TRUE(tabstest::outlet<QPushButton>(o, "scanBTN")->isEnabled());
     EXPECT_FALSE(tabstest::outlet<QPushButton>(o, "rescanBTN")->isHidden());
@@ -178,8 +179,8 @@ TEST(OverviewViewController, ScanButtonsOffWhileTheModuleRuns) {
 // still ends, so the module's buttons elsewhere come back.
 TEST(OverviewViewController, ATabGoneBeforeItsScanEndsStillEndsTheRun) {
     TabsWindow w;
-    auto* gone = qobject_cast<OverviewViewController*>(
-        app::Storyboard::main().instantiateController("OverviewViewController"));
+    auto* gone =
+        qobject_cast<OverviewViewController*>(app::Storyboard::main().instantiateController("OverviewViewController"));
     ASSERT_NE(gone, nullptr);
     gone->setModule(1);
     QTest::mouseClick(tabstest::outlet<QPushButton>(*gone, "scanBTN"), Qt::LeftButton);

@@ -3,9 +3,9 @@
 #include "look/NSFontExt.h"
 #include "look/UIInfo.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

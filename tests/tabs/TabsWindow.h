@@ -7,9 +7,9 @@
 
 #include "app/BaseViewController.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     // Module 1's row of the module list, as a user picks it.
     auto* modules = window->findChild<QListView*>(QStringLiteral("moduleView"));
     if (!modules || !modules->model()) return 1;
-    QTest::mouseClick(modules->viewport(), Qt::LeftButton, {}, modules->visualRect(modules->model()->index(1, 0)).center());
+    QTest::mouseClick(modules->viewport(), Qt::LeftButton, {},
+                      modules->visualRect(modules->model()->index(1, 0)).center());
     if (!waitFor([&] { return overview->isViewLoaded() && overview->view()->isVisible(); })) return 1;
     QTest::qWait(300);
     auto* overviewScan = overview->view()->findChild<QPushButton*>("scanBTN");
