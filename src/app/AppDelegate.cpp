@@ -159,6 +159,8 @@ int AppDelegate::run(QApplication& application) {
     connect(&instance, &SingleInstance::popoverRequested, &delegate, &AppDelegate::showPopover);
     delegate.setMainWindow(instantiateMainWindow());
     delegate.applicationDidFinishLaunching();
+    // Without a tray nothing would be left to quit from once the window is closed.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) QApplication::setQuitOnLastWindowClosed(true);
     if (delegate.mainWindow()) delegate.mainWindow()->show();
     if (popover) delegate.showPopover();
     const int status = application.exec();

@@ -31,6 +31,8 @@ void StatusViewController::viewDidLoad() {
     for (GraphView* graph : std::initializer_list<GraphView*>{dbView, memoryView, cpuView, batteryView}) {
         if (graph) graph->setTextColor(Qt::black);
     }
+    // A machine without a battery would show an empty band at the bottom of the popover.
+    if (batteryView && !batteryView->hasBattery()) batteryView->hide();
 }
 
 void StatusViewController::viewDidAppear() { timers_.start(); }

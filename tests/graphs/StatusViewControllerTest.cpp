@@ -116,6 +116,9 @@ TEST_F(StatusView, TimersRunOnlyWhileTheViewIsShownAndAreFreshEachTime) {
 TEST_F(StatusView, EachTagRedrawsItsOwnGraphAndAnUnknownTagNone) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Without a battery the graph is left out of the popover and has nothing to redraw.
+    EXPECT_EQ(controller.batteryView->isVisible(), controller.batteryView->hasBattery());
+    if (!controller.batteryView->hasBattery()) controller.batteryView->show();
     for (const char* tag : {"cpu", "memory", "disk", "battery"}) {
         const auto painted = paintsAfter(QLatin1String(tag));
         EXPECT_EQ(painted.size(), 1u) << tag;
