@@ -55,6 +55,8 @@ void DashboardViewController::viewDidLoad() {
     connect(ui->junkReview, &QAbstractButton::clicked, this, &DashboardViewController::reviewJunk);
     connect(ui->unnessaryReview, &QAbstractButton::clicked, this, &DashboardViewController::reviewUnnessary);
     connect(ui->largeFileRiview, &QAbstractButton::clicked, this, &DashboardViewController::reviewLargeFile);
+    // A machine without a battery would show an empty band below the disk graph.
+    if (!ui->batteryView->hasBattery()) ui->batteryView->hide();
     hideAllImage();
     updateScanButton();
 }

@@ -4,6 +4,7 @@
 #include "app/TabViewController.h"
 #include "app/TabViewSwitchController.h"
 #include "engine/ModuleInfo.h"
+#include "graphs/BatteryView.h"
 #include "graphs/GraphTimers.h"
 #include "platform/ByteCountFormatter.h"
 #include "tabs/DashboardViewController.h"
@@ -212,6 +213,10 @@ protected:
 TEST(DashboardViewController, EachTimerTagRedrawsItsOwnGraphAndAnUnknownOneNone) {
     TabsWindow w;
     DashboardViewController& d = w.dashboard();
+    // Without a battery the graph is left out and has nothing to redraw.
+    auto* battery = tabstest::outlet<graphs::BatteryView>(d, "batteryView");
+    EXPECT_EQ(battery->isVisible(), battery->hasBattery());
+    battery->show();
     PaintCounter counter;
     for (const char* graph : {"cpuView", "memoryView", "dbView", "batteryView"})
         counter.watch(tabstest::outlet<QWidget>(d, graph));
