@@ -4,9 +4,8 @@
 #include "graphs/CPUView.h"
 #include "graphs/DiskView.h"
 #include "graphs/MemoryView.h"
+#include "app/Windows.h"
 #include "ui_StatusViewController.h"
-
-#include <QApplication>
 
 namespace graphs {
 
@@ -52,14 +51,6 @@ void StatusViewController::startTimerWithTag(const QString& tag) {
     if (graph) graph->redraw();
 }
 
-void StatusViewController::showMainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("mainWindow")) continue;
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-}
+void StatusViewController::showMainWindow() { app::Windows::bringMainWindowsForward(); }
 
 }  // namespace graphs

@@ -87,7 +87,7 @@ TEST_F(Delegate, TwoClicksOpenAndCloseThePopoverAndItsTimersFollow) {
     EXPECT_TRUE(popoverShown());
     EXPECT_EQ(status->timers().generation(), 2);
     EXPECT_EQ(status->timers().activeCount(), 4);
-    delegate.closePopover();
+    QTest::keyClick(delegate.popover(), Qt::Key_Escape);
     EXPECT_FALSE(popoverShown());
     // A right click opens the menu, not the popover.
     emit delegate.statusItem()->activated(QSystemTrayIcon::Context);
