@@ -13,13 +13,18 @@ CategoryDD::CategoryDD(int index, OnSelectRow onSelectRow, QObject* parent)
     : QAbstractTableModel(parent), index_(index), onSelectRow_(std::move(onSelectRow)) {}
 
 void CategoryDD::reloadData(int index) {
+    const std::vector<engine::Module>& modules = engine::ModuleInfo::modules();
+    std::vector<engine::Category> fresh;
+    if (index >= 0 && index < static_cast<int>(modules.size())) fresh = modules[static_cast<std::size_t>(index)].categories;
+    if (index == index_ && fresh.size() == categories_.size()) {
+        // Same rows: new values only, so the view keeps its selection.
+        categories_ = std::move(fresh);
+        if (!categories_.empty()) emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, 0));
+        return;
+    }
     beginResetModel();
     index_ = index;
-    const std::vector<engine::Module>& modules = engine::ModuleInfo::modules();
-    if (index >= 0 && index < static_cast<int>(modules.size()))
-        categories_ = modules[static_cast<std::size_t>(index)].categories;
-    else
-        categories_.clear();
+    categories_ = std::move(fresh);
     endResetModel();
 }
 

@@ -26,7 +26,8 @@ public:
     int moduleIndex() const { return index_; }
     const OnSelectRow& onSelectRow() const { return onSelectRow_; }
 
-    // Stores the index and copies that module's categories; views are told to reset.
+    // Stores the index and copies that module's categories; views are told (a reset only
+    // when the rows changed).
     void reloadData(int index);
     // Scans the module, reloading the copies before `done`.
     void scan(engine::Progress progress, engine::ShowPercent showPercent, engine::Done done);
