@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QStyledItemDelegate>
+#include "app/CustomHighlineRowView.h"
+#include "tabs/CellLook.h"
 
 namespace tabs {
 
 // Paints the category list's "categoryCell" rows: box, picture, title over description,
 // and the size found, each text in its theme font; no widget per row.
-class CategoryCellView : public QStyledItemDelegate {
+class CategoryCellView : public app::CustomHighlineRowView {
     Q_OBJECT
 public:
     static const char* const identifier;  // "categoryCell"
@@ -18,25 +17,17 @@ public:
     explicit CategoryCellView(QObject* parent = nullptr);
 
     void reloadStyle();
-    QColor selectColor() const { return selectColor_; }
     static QRect checkRect(const QRect& cell);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
 private:
-    struct Look {
-        QFont font;
-        QColor color;
-    };
-    static Look lookOf(const char* key);
-
-    Look title_, description_, size_;
-    QColor selectColor_;
+    CellLook title_, description_, size_;
 };
 
 }  // namespace tabs

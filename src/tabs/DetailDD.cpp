@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <unordered_map>
 
 namespace tabs {
@@ -73,14 +74,13 @@ void DetailDD::reloadData(std::vector<engine::FolderInfoPtr> files) {
 
 void DetailDD::sortDetailData(const QString& sortDirection, const QString& sortby) {
     const bool ascending = sortDirection == QLatin1String("ascending");
-    using Ptr = engine::FolderInfoPtr;
-    std::function<bool(const Ptr&, const Ptr&)> less;
+    enum class Key { Name, Size, Date } key;
     if (sortby == QLatin1String("name"))
-        less = [](const Ptr& a, const Ptr& b) { return a->name < b->name; };  // bytes: "Zeta" < "alpha"
+        key = Key::Name;
     else if (sortby == QLatin1String("size"))
-        less = [](const Ptr& a, const Ptr& b) { return a->size < b->size; };
+        key = Key::Size;
     else if (sortby == QLatin1String("date"))
-        less = [](const Ptr& a, const Ptr& b) { return a->date < b->date; };
+        key = Key::Date;
     else
         return;
 
@@ -97,10 +97,17 @@ void DetailDD::sortDetailData(const QString& sortDirection, const QString& sortb
             where.push_back({topAt(static_cast<int>(index.internalId()) - 1), index.row(), index.column()});
     }
 
-    if (ascending)
-        std::sort(filterFiles_.begin(), filterFiles_.end(), less);
-    else
-        std::sort(filterFiles_.begin(), filterFiles_.end(), [&](const Ptr& a, const Ptr& b) { return less(b, a); });
+    switch (key) {
+    case Key::Name:  // plain byte order, so "Zeta" sorts before "alpha"
+        sortByKey(ascending, [](const engine::FolderInfo& n) { return std::string_view(n.name); });
+        break;
+    case Key::Size:
+        sortByKey(ascending, [](const engine::FolderInfo& n) { return static_cast<std::int64_t>(n.size); });
+        break;
+    case Key::Date:
+        sortByKey(ascending, [](const engine::FolderInfo& n) { return n.date; });
+        break;
+    }
 
     if (!remembered.isEmpty()) {
         std::unordered_map<engine::FolderInfo*, int> rowOf;
@@ -122,6 +129,25 @@ void DetailDD::sortDetailData(const QString& sortDirection, const QString& sortb
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+template <typename KeyOf>
+void DetailDD::sortByKey(bool ascending, KeyOf keyOf) {
+    // The keys are read once into a flat array: sorting a million nodes through their
+    // pointers would spend its time on cache misses.
+    using K = decltype(keyOf(std::declval<const engine::FolderInfo&>()));
+    std::vector<std::pair<K, std::uint32_t>> keys;
+    keys.reserve(filterFiles_.size());
+    for (std::size_t i = 0; i < filterFiles_.size(); ++i)
+        keys.emplace_back(keyOf(*filterFiles_[i]), static_cast<std::uint32_t>(i));
+    if (ascending)
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    else
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    std::vector<engine::FolderInfoPtr> sorted;
+    sorted.reserve(filterFiles_.size());
+    for (const auto& k : keys) sorted.push_back(std::move(filterFiles_[k.second]));
+    filterFiles_ = std::move(sorted);
+}
+
 void DetailDD::setTicksEnabled(bool enabled) {
     if (ticksEnabled_ == enabled) return;
     ticksEnabled_ = enabled;
@@ -135,19 +161,27 @@ engine::FolderInfo* DetailDD::topAt(int row) const {
     return filterFiles_[static_cast<std::size_t>(row)].get();
 }
 
-engine::FolderInfoPtr DetailDD::sharedNodeAt(const QModelIndex& index) const {
+const engine::FolderInfoPtr* DetailDD::slotAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
     if (index.internalId() == 0) {
         if (index.row() >= static_cast<int>(filterFiles_.size())) return nullptr;
-        return filterFiles_[static_cast<std::size_t>(index.row())];
+        return &filterFiles_[static_cast<std::size_t>(index.row())];
     }
     engine::FolderInfo* parent = topAt(static_cast<int>(index.internalId()) - 1);
     // The clean may shorten a folder's children before the outline is reloaded.
     if (!parent || index.row() >= static_cast<int>(parent->children.size())) return nullptr;
-    return parent->children[static_cast<std::size_t>(index.row())];
+    return &parent->children[static_cast<std::size_t>(index.row())];
 }
 
-engine::FolderInfo* DetailDD::nodeAt(const QModelIndex& index) const { return sharedNodeAt(index).get(); }
+engine::FolderInfoPtr DetailDD::sharedNodeAt(const QModelIndex& index) const {
+    const engine::FolderInfoPtr* slot = slotAt(index);
+    return slot ? *slot : nullptr;
+}
+
+engine::FolderInfo* DetailDD::nodeAt(const QModelIndex& index) const {
+    const engine::FolderInfoPtr* slot = slotAt(index);
+    return slot ? slot->get() : nullptr;
+}
 
 void DetailDD::reloadItem(const QModelIndex& item, bool withChildren) {
     if (!item.isValid()) return;

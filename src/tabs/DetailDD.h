@@ -69,6 +69,9 @@ public:
 private:
     // A top-level index carries 0, a child index its parent's row + 1.
     engine::FolderInfo* topAt(int row) const;
+    const engine::FolderInfoPtr* slotAt(const QModelIndex& index) const;
+    template <typename KeyOf>
+    void sortByKey(bool ascending, KeyOf keyOf);
     void applySearch();
 
     std::vector<engine::FolderInfoPtr> files_;
