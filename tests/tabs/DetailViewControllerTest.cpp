@@ -310,6 +310,15 @@ TEST_F(DetailTab, ChildTicksMakeTheFolderMixedThenOnAndAMixedBoxTurnsOn) {
     for (const FolderInfoPtr& child : folder->children) EXPECT_EQ(child->checked, 1);
 }
 
+TEST_F(DetailTab, SpaceTicksTheCurrentRow) {
+    tab->detailView->setFocus();
+    tab->detailView->setCurrentIndex(row("Zeta"));
+    QTest::keyClick(tab->detailView, Qt::Key_Space);
+    EXPECT_EQ(catalogueNode(0, "Zeta")->checked, 1);
+    QTest::keyClick(tab->detailView, Qt::Key_Space);
+    EXPECT_EQ(catalogueNode(0, "Zeta")->checked, 0);
+}
+
 TEST_F(DetailTab, CategoryBoxTicksEverythingAndSwitchesTheOutline) {
     clickBox(row("Zeta"));
     EXPECT_EQ(categoryBox(0), -1);
