@@ -17,13 +17,13 @@ namespace tabs {
 
 namespace {
 
-bool isAscii(const std::string& bytes) {
+bool isAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Case-insensitive containment over the decoded name; pure-ASCII names (most of them) are
 // compared in place, so a search over a million nodes makes no copies.
-bool nameContains(const std::string& name, const QString& keywords) {
+bool nameContains(std::string_view name, const QString& keywords) {
     if (isAscii(name))
         return QLatin1StringView(name.data(), static_cast<qsizetype>(name.size())).contains(keywords, Qt::CaseInsensitive);
     return DetailDD::decodedName(name).contains(keywords, Qt::CaseInsensitive);
@@ -34,7 +34,7 @@ bool nameContains(const std::string& name, const QString& keywords) {
 DetailDD::DetailDD(std::vector<engine::FolderInfoPtr> files, QObject* parent)
     : QAbstractItemModel(parent), files_(std::move(files)) {}
 
-QString DetailDD::decodedName(const std::string& bytes) {
+QString DetailDD::decodedName(std::string_view bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace tabs {
@@ -53,7 +54,7 @@ public:
     // Texts as rows show them: names and paths decoded the way the desktop decodes file
     // names (never dropped when not UTF-8), dates "yyyy-MM-dd HH:mm" in local time (empty
     // for an item without one), sizes through the byte formatter.
-    static QString decodedName(const std::string& bytes);
+    static QString decodedName(std::string_view bytes);
     static QString dateText(const engine::Date& date);
     static QString sizeText(std::int64_t bytes);
 

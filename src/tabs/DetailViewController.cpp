@@ -32,7 +32,9 @@ const engine::Category* categoryAt(int moduleIndex, int categoryIndex) {
     return &categories[static_cast<std::size_t>(categoryIndex)];
 }
 
-const engine::FolderInfoPtr* nodeAt(const std::vector<engine::FolderInfoPtr>& list, std::int64_t findex) {
+// A list of nodes: a category's files or a node's children.
+template <typename List>
+const engine::FolderInfoPtr* nodeAt(const List& list, std::int64_t findex) {
     if (findex < 0 || findex >= static_cast<std::int64_t>(list.size())) return nullptr;
     return &list[static_cast<std::size_t>(findex)];
 }
@@ -192,9 +194,9 @@ void DetailViewController::reloadDetail() {
         header->setSectionsClickable(false);
         header->setStretchLastSection(true);
         header->setSectionResizeMode(QHeaderView::Interactive);
-        header->resizeSection(DetailDD::NameColumn, 300);
-        header->resizeSection(DetailDD::SizeColumn, 90);
-        header->resizeSection(DetailDD::DateColumn, 130);
+        header->resizeSection(DetailDD::NameColumn, 250);
+        header->resizeSection(DetailDD::SizeColumn, 80);
+        header->resizeSection(DetailDD::DateColumn, 125);
     }
     detailDD->reloadData(std::move(files));
     detailView->viewport()->update();

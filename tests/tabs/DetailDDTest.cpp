@@ -183,7 +183,7 @@ TEST_F(DetailModel, ChildrenShortenedUnderTheOutlineReadAsNoNode) {
     auto files = fixture();
     dd.reloadData(files);
     const QModelIndex last = dd.index(1, 0, dd.index(1, 0));
-    files[1]->children.pop_back();  // the clean's update, before the reload
+    files[1]->children.erase(files[1]->children.end() - 1);  // the clean's update, before the reload
     EXPECT_EQ(dd.nodeAt(last), nullptr);
     EXPECT_FALSE(last.data().isValid());
 }
