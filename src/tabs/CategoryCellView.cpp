@@ -14,8 +14,8 @@ namespace {
 constexpr int kGap = 8;
 }
 
-CategoryCellView::CategoryCellView(QObject* parent) : app::CustomHighlineRowView(parent) {
-    setObjectName(identifier);
+CategoryCellView::CategoryCellView(QObject* parent)
+    : TickCellView(identifier, CategoryDD::kRowHeight, 6, 0, parent) {
     reloadStyle();
 }
 
@@ -24,12 +24,6 @@ void CategoryCellView::reloadStyle() {
     description_ = CellLook::of("category_description_font");
     size_ = CellLook::of("category_size_font");
     setTableSelectColor(CellLook::colorOr("main_category_select_color", Qt::white));
-}
-
-QRect CategoryCellView::checkRect(const QRect& cell) { return TickBox::rectIn(cell, kBoxMargin); }
-
-QSize CategoryCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return QSize(app::CustomHighlineRowView::sizeHint(option, index).width(), CategoryDD::kRowHeight);
 }
 
 void CategoryCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -58,11 +52,6 @@ void CategoryCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& 
                       QPoint(option.rect.right() - 10, option.rect.bottom())),
          sizeText, Qt::AlignRight | Qt::AlignVCenter);
     painter->restore();
-}
-
-bool CategoryCellView::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) {
-    return TickBox::handleEvent(event, model, index, checkRect(option.rect));
 }
 
 }  // namespace tabs

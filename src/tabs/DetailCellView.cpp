@@ -14,8 +14,8 @@ namespace {
 constexpr int kGap = 8;
 }
 
-DetailCellView::DetailCellView(QObject* parent) : app::CustomHighlineRowView(parent) {
-    setObjectName(identifier);
+DetailCellView::DetailCellView(QObject* parent)
+    : TickCellView(identifier, DetailDD::kRowHeight, 4, DetailDD::NameColumn, parent) {
     reloadStyle();
 }
 
@@ -26,13 +26,6 @@ void DetailCellView::reloadStyle() {
     path_ = CellLook::of("table_path_font");
     date_ = CellLook::of("table_date_font");
     setTableSelectColor(CellLook::colorOr("main_table_select_color", Qt::white));
-}
-
-QRect DetailCellView::checkRect(const QRect& cell) { return TickBox::rectIn(cell, kBoxMargin); }
-
-QSize DetailCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize hint = app::CustomHighlineRowView::sizeHint(option, index);
-    return QSize(hint.width(), DetailDD::kRowHeight);
 }
 
 void DetailCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -64,12 +57,6 @@ void DetailCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& op
         break;
     }
     painter->restore();
-}
-
-bool DetailCellView::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) {
-    if (index.column() != DetailDD::NameColumn) return false;
-    return TickBox::handleEvent(event, model, index, checkRect(option.rect));
 }
 
 }  // namespace tabs

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "app/CustomHighlineRowView.h"
 #include "tabs/CellLook.h"
+#include "tabs/TickCellView.h"
 
 namespace tabs {
 
 // Paints the outline's "detailCell" rows: box, icon and name in the first column, then the
 // size, the date and the path, each in its theme font; no widget per row. Text is drawn as
 // plain text, elided to its column.
-class DetailCellView : public app::CustomHighlineRowView {
+class DetailCellView : public TickCellView {
     Q_OBJECT
 public:
     static const char* const identifier;  // "detailCell"
-    static constexpr int kBoxMargin = 4;
     static constexpr int kIconSide = 28;
 
     explicit DetailCellView(QObject* parent = nullptr);
@@ -20,15 +19,8 @@ public:
     // Reads the theme's table fonts and the selection colour again.
     void reloadStyle();
 
-    // Where the box of a first-column cell at `cell` is.
-    static QRect checkRect(const QRect& cell);
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
 protected:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
 
 private:
     CellLook title_, size_, path_, date_;

@@ -37,7 +37,7 @@ TEST(DetailCellView, BoxClickAsksForTheStateAfterTheClick) {
     EXPECT_EQ(view.visualRect(dd.index(0, 0)).height(), 46);
 
     for (int r = 0; r < 3; ++r) {
-        const QRect box = tabs::DetailCellView::checkRect(view.visualRect(dd.index(r, 0)));
+        const QRect box = cell.checkRect(view.visualRect(dd.index(r, 0)));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
     }
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(dd.index(0, 0)).center());  // the name
@@ -46,7 +46,7 @@ TEST(DetailCellView, BoxClickAsksForTheStateAfterTheClick) {
 
     dd.setTicksEnabled(false);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      tabs::DetailCellView::checkRect(view.visualRect(dd.index(0, 0))).center());
+                      cell.checkRect(view.visualRect(dd.index(0, 0))).center());
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_FALSE(view.grab().isNull());
 }
@@ -74,7 +74,7 @@ TEST(CategoryCellView, BoxClickAndPaint) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.visualRect(dd.index(0, 0)).height(), 69);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      tabs::CategoryCellView::checkRect(view.visualRect(dd.index(0, 0))).center());
+                      cell.checkRect(view.visualRect(dd.index(0, 0))).center());
     EXPECT_EQ(asked, (std::vector<std::pair<int, CheckState>>{{0, 1}}));
     EXPECT_FALSE(view.grab().isNull());
     engine::ModuleInfo::modules() = saved;

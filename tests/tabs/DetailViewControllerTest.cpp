@@ -14,6 +14,7 @@
 #include "tabs/DetailDD.h"
 #include "tabs/DetailViewController.h"
 #include "tabs/TickBox.h"
+#include "tabs/TickCellView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -144,16 +145,21 @@ protected:
         return tabs::TickBox::fromQt(index.data(Qt::CheckStateRole).toInt());
     }
 
+    static tabs::TickCellView* cellOf(QAbstractItemView* view) {
+        auto* cell = qobject_cast<tabs::TickCellView*>(view->itemDelegate());
+        EXPECT_NE(cell, nullptr);
+        return cell;
+    }
     void clickBox(const QModelIndex& index) const {
         if (index.parent().isValid()) tab->detailView->expand(index.parent());
         tab->detailView->scrollTo(index);
-        const QRect box = tabs::DetailCellView::checkRect(tab->detailView->visualRect(index));
+        const QRect box = cellOf(tab->detailView)->checkRect(tab->detailView->visualRect(index));
         QTest::mouseClick(tab->detailView->viewport(), Qt::LeftButton, {}, box.center());
     }
     void clickCategoryBox(int r) const {
         const QRect cell = tab->categoryView->visualRect(tab->categoryDD->index(r, 0));
         QTest::mouseClick(tab->categoryView->viewport(), Qt::LeftButton, {},
-                          tabs::CategoryCellView::checkRect(cell).center());
+                          cellOf(tab->categoryView)->checkRect(cell).center());
     }
     CheckState categoryBox(int r) const {
         return tabs::TickBox::fromQt(tab->categoryDD->index(r, 0).data(Qt::CheckStateRole).toInt());
@@ -225,6 +231,8 @@ TEST_F(DetailTab, FirstOpenSelectsCategoryZeroAndShowsItInCatalogueOrder) {
     EXPECT_EQ(tab->sortByButton->text(), "Sort By");
     EXPECT_EQ(tab->sortByButton->menu()->actions().first()->text(), "Sort By");
     EXPECT_EQ(tab->progressLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tab->detailView->itemDelegate()->objectName(), "detailCell");
+    EXPECT_EQ(tab->categoryView->itemDelegate()->objectName(), "categoryCell");
 }
 
 TEST_F(DetailTab, ClickingACategoryShowsItsFilesAndNamesThatAreNotUtf8) {
