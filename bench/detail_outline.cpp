@@ -38,13 +38,13 @@ int main(int argc, char** argv) {
     const auto now = std::chrono::system_clock::now();
     for (long i = 0; i < count; ++i) {
         const std::string name = "file-" + std::to_string(i) + (i % 3 ? ".bin" : ".pdf");
-        category.files.push_back(engine::FolderInfo::make({.findex = i,
-                                                           .name = name,
-                                                           .icon = platform::Icon::file(),
-                                                           .size = (i * 7919) % 900000000 + 104857601,
-                                                           .date = now - std::chrono::hours(i % 20000),
-                                                           .url = "/home/bench/Projects/p" + std::to_string(i % 25) +
-                                                                  "/" + name}));
+        category.files.push_back(
+            engine::FolderInfo::make({.findex = i,
+                                      .name = name,
+                                      .icon = platform::Icon::file(),
+                                      .size = (i * 7919) % 900000000 + 104857601,
+                                      .date = now - std::chrono::hours(i % 20000),
+                                      .url = "/home/bench/Projects/p" + std::to_string(i % 25) + "/" + name}));
     }
     std::printf("nodes: %ld\n", count);
 

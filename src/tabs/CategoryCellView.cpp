@@ -14,8 +14,7 @@ namespace {
 constexpr int kGap = 8;
 }
 
-CategoryCellView::CategoryCellView(QObject* parent)
-    : TickCellView(identifier, CategoryDD::kRowHeight, 6, 0, parent) {
+CategoryCellView::CategoryCellView(QObject* parent) : TickCellView(identifier, CategoryDD::kRowHeight, 6, 0, parent) {
     reloadStyle();
 }
 
@@ -26,7 +25,8 @@ void CategoryCellView::reloadStyle() {
     setTableSelectColor(CellLook::colorOr("main_category_select_color", Qt::white));
 }
 
-void CategoryCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CategoryCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
     const auto* model = qobject_cast<const CategoryDD*>(index.model());
     if (!model || index.row() >= static_cast<int>(model->categories().size())) return;
     const engine::Category& category = model->categories()[static_cast<std::size_t>(index.row())];
@@ -45,12 +45,13 @@ void CategoryCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& 
                      QPoint(option.rect.right() - 10 - sizeWidth - kGap, option.rect.bottom() - 6));
     const int half = text.height() / 2;
     title_.draw(painter, QRect(text.left(), text.top(), text.width(), half), QString::fromStdString(category.title),
-         Qt::AlignLeft | Qt::AlignBottom);
+                Qt::AlignLeft | Qt::AlignBottom);
     description_.draw(painter, QRect(text.left(), text.top() + half + 2, text.width(), text.height() - half - 2),
-         QString::fromStdString(category.description), Qt::AlignLeft | Qt::AlignTop);
-    size_.draw(painter, QRect(QPoint(option.rect.right() - 10 - sizeWidth, option.rect.top()),
-                      QPoint(option.rect.right() - 10, option.rect.bottom())),
-         sizeText, Qt::AlignRight | Qt::AlignVCenter);
+                      QString::fromStdString(category.description), Qt::AlignLeft | Qt::AlignTop);
+    size_.draw(painter,
+               QRect(QPoint(option.rect.right() - 10 - sizeWidth, option.rect.top()),
+                     QPoint(option.rect.right() - 10, option.rect.bottom())),
+               sizeText, Qt::AlignRight | Qt::AlignVCenter);
     painter->restore();
 }
 

@@ -16,7 +16,8 @@ CategoryDD::CategoryDD(int index, OnSelectRow onSelectRow, QObject* parent)
 void CategoryDD::reloadData(int index) {
     const std::vector<engine::Module>& modules = engine::ModuleInfo::modules();
     std::vector<engine::Category> fresh;
-    if (index >= 0 && index < static_cast<int>(modules.size())) fresh = modules[static_cast<std::size_t>(index)].categories;
+    if (index >= 0 && index < static_cast<int>(modules.size()))
+        fresh = modules[static_cast<std::size_t>(index)].categories;
     if (index == index_ && fresh.size() == categories_.size()) {
         // Same rows: new values only, so the view keeps its selection.
         categories_ = std::move(fresh);
@@ -73,19 +74,20 @@ QVariant CategoryDD::data(const QModelIndex& index, int role) const {
     const engine::Category* category = at(index);
     if (!category) return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return QString::fromStdString(category->title);
-    case Qt::AccessibleDescriptionRole:
-        return DetailDD::sizeText(category->size) + QStringLiteral(", ") + QString::fromStdString(category->description);
-    case Qt::ToolTipRole:
-        return QString::fromStdString(category->description);
-    case Qt::DecorationRole:
-        return NodeIcon::named(category->image);
-    case Qt::CheckStateRole:
-        return TickBox::toQt(category->state);
-    case Qt::SizeHintRole:
-        return QSize(-1, kRowHeight);
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return QString::fromStdString(category->title);
+        case Qt::AccessibleDescriptionRole:
+            return DetailDD::sizeText(category->size) + QStringLiteral(", ") +
+                   QString::fromStdString(category->description);
+        case Qt::ToolTipRole:
+            return QString::fromStdString(category->description);
+        case Qt::DecorationRole:
+            return NodeIcon::named(category->image);
+        case Qt::CheckStateRole:
+            return TickBox::toQt(category->state);
+        case Qt::SizeHintRole:
+            return QSize(-1, kRowHeight);
     }
     return QVariant();
 }

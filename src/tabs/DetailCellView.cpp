@@ -36,25 +36,26 @@ void DetailCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     const QRect cell = option.rect.adjusted(4, 0, -6, 0);
     switch (index.column()) {
-    case DetailDD::NameColumn: {
-        const QRect box = checkRect(option.rect);
-        TickBox::paint(painter, option, box, node->checked, model->flags(index) & Qt::ItemIsUserCheckable);
-        const QRect icon(box.right() + 1 + kGap, option.rect.top() + (option.rect.height() - kIconSide) / 2, kIconSide,
-                         kIconSide);
-        index.data(Qt::DecorationRole).value<QIcon>().paint(painter, icon);
-        title_.draw(painter, QRect(QPoint(icon.right() + 1 + kGap, cell.top()), cell.bottomRight()),
-                 DetailDD::decodedName(node->name), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight);
-        break;
-    }
-    case DetailDD::SizeColumn:
-        size_.draw(painter, cell, DetailDD::sizeText(node->size), Qt::AlignRight | Qt::AlignVCenter, Qt::ElideLeft);
-        break;
-    case DetailDD::DateColumn:
-        date_.draw(painter, cell, DetailDD::dateText(node->date), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight);
-        break;
-    case DetailDD::PathColumn:
-        path_.draw(painter, cell, DetailDD::decodedName(node->url), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-        break;
+        case DetailDD::NameColumn: {
+            const QRect box = checkRect(option.rect);
+            TickBox::paint(painter, option, box, node->checked, model->flags(index) & Qt::ItemIsUserCheckable);
+            const QRect icon(box.right() + 1 + kGap, option.rect.top() + (option.rect.height() - kIconSide) / 2,
+                             kIconSide, kIconSide);
+            index.data(Qt::DecorationRole).value<QIcon>().paint(painter, icon);
+            title_.draw(painter, QRect(QPoint(icon.right() + 1 + kGap, cell.top()), cell.bottomRight()),
+                        DetailDD::decodedName(node->name), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight);
+            break;
+        }
+        case DetailDD::SizeColumn:
+            size_.draw(painter, cell, DetailDD::sizeText(node->size), Qt::AlignRight | Qt::AlignVCenter, Qt::ElideLeft);
+            break;
+        case DetailDD::DateColumn:
+            date_.draw(painter, cell, DetailDD::dateText(node->date), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight);
+            break;
+        case DetailDD::PathColumn:
+            path_.draw(painter, cell, DetailDD::decodedName(node->url), Qt::AlignLeft | Qt::AlignVCenter,
+                       Qt::ElideMiddle);
+            break;
     }
     painter->restore();
 }

@@ -25,7 +25,8 @@ bool isAscii(std::string_view bytes) {
 // compared in place, so a search over a million nodes makes no copies.
 bool nameContains(std::string_view name, const QString& keywords) {
     if (isAscii(name))
-        return QLatin1StringView(name.data(), static_cast<qsizetype>(name.size())).contains(keywords, Qt::CaseInsensitive);
+        return QLatin1StringView(name.data(), static_cast<qsizetype>(name.size()))
+            .contains(keywords, Qt::CaseInsensitive);
     return DetailDD::decodedName(name).contains(keywords, Qt::CaseInsensitive);
 }
 
@@ -87,7 +88,11 @@ void DetailDD::sortDetailData(const QString& sortDirection, const QString& sortb
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Rows that views remember (selection, current, expanded) follow their nodes.
     const QModelIndexList remembered = persistentIndexList();
-    struct Where { engine::FolderInfo* top; int childRow; int column; };
+    struct Where {
+        engine::FolderInfo* top;
+        int childRow;
+        int column;
+    };
     std::vector<Where> where;
     where.reserve(static_cast<std::size_t>(remembered.size()));
     for (const QModelIndex& index : remembered) {
@@ -98,15 +103,15 @@ void DetailDD::sortDetailData(const QString& sortDirection, const QString& sortb
     }
 
     switch (key) {
-    case Key::Name:  // plain byte order, so "Zeta" sorts before "alpha"
-        sortByKey(ascending, [](const engine::FolderInfo& n) { return std::string_view(n.name); });
-        break;
-    case Key::Size:
-        sortByKey(ascending, [](const engine::FolderInfo& n) { return static_cast<std::int64_t>(n.size); });
-        break;
-    case Key::Date:
-        sortByKey(ascending, [](const engine::FolderInfo& n) { return n.date; });
-        break;
+        case Key::Name:  // plain byte order, so "Zeta" sorts before "alpha"
+            sortByKey(ascending, [](const engine::FolderInfo& n) { return std::string_view(n.name); });
+            break;
+        case Key::Size:
+            sortByKey(ascending, [](const engine::FolderInfo& n) { return static_cast<std::int64_t>(n.size); });
+            break;
+        case Key::Date:
+            sortByKey(ascending, [](const engine::FolderInfo& n) { return n.date; });
+            break;
     }
 
     if (!remembered.isEmpty()) {
@@ -223,29 +228,33 @@ QVariant DetailDD::data(const QModelIndex& index, int role) const {
     if (!node) return QVariant();
     const int column = index.column();
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        switch (column) {
-        case NameColumn: return decodedName(node->name);
-        case SizeColumn: return sizeText(node->size);
-        case DateColumn: return dateText(node->date);
-        case PathColumn: return decodedName(node->url);
-        }
-        break;
-    case Qt::ToolTipRole:
-        if (column == NameColumn || column == PathColumn) return decodedName(node->url);
-        break;
-    case Qt::DecorationRole:
-        if (column == NameColumn) return NodeIcon::icon(node->icon, node->name);
-        break;
-    case Qt::CheckStateRole:
-        if (column == NameColumn) return TickBox::toQt(node->checked);
-        break;
-    case Qt::SizeHintRole:
-        return QSize(-1, kRowHeight);
-    case Qt::TextAlignmentRole:
-        if (column == SizeColumn) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            switch (column) {
+                case NameColumn:
+                    return decodedName(node->name);
+                case SizeColumn:
+                    return sizeText(node->size);
+                case DateColumn:
+                    return dateText(node->date);
+                case PathColumn:
+                    return decodedName(node->url);
+            }
+            break;
+        case Qt::ToolTipRole:
+            if (column == NameColumn || column == PathColumn) return decodedName(node->url);
+            break;
+        case Qt::DecorationRole:
+            if (column == NameColumn) return NodeIcon::icon(node->icon, node->name);
+            break;
+        case Qt::CheckStateRole:
+            if (column == NameColumn) return TickBox::toQt(node->checked);
+            break;
+        case Qt::SizeHintRole:
+            return QSize(-1, kRowHeight);
+        case Qt::TextAlignmentRole:
+            if (column == SizeColumn) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return QVariant();
 }
@@ -268,10 +277,14 @@ Qt::ItemFlags DetailDD::flags(const QModelIndex& index) const {
 QVariant DetailDD::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
     switch (section) {
-    case NameColumn: return tr("Name");
-    case SizeColumn: return tr("Size");
-    case DateColumn: return tr("Modified");
-    case PathColumn: return tr("Path");
+        case NameColumn:
+            return tr("Name");
+        case SizeColumn:
+            return tr("Size");
+        case DateColumn:
+            return tr("Modified");
+        case PathColumn:
+            return tr("Path");
     }
     return QVariant();
 }

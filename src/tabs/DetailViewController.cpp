@@ -99,7 +99,8 @@ void DetailViewController::viewDidLoad() {
     connect(searchField, &QLineEdit::textChanged, this, [this] { searchFiles(searchField); });
     connect(BackButton, &QPushButton::clicked, this, &DetailViewController::backToView);
     connect(CleanButton, &QPushButton::clicked, this, &DetailViewController::clean);
-    connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, this, &DetailViewController::runningChanged);
+    connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, this,
+            &DetailViewController::runningChanged);
 
     reloadData();
 
@@ -160,7 +161,8 @@ void DetailViewController::selectCategoryByCode(int row) {
 void DetailViewController::reloadCategory() {
     if (!categoryView) return;
     if (!categoryDD) {
-        categoryDD = new CategoryDD(moduleIndex, [this](int row) { onSelectCategoryRow(row); }, this);
+        categoryDD = new CategoryDD(
+            moduleIndex, [this](int row) { onSelectCategoryRow(row); }, this);
         categoryDD->setOnCheck([this](int row, engine::CheckState state) { checkCategoryRow(row, state); });
         categoryView->setModel(categoryDD);
         connect(categoryView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -188,7 +190,8 @@ void DetailViewController::reloadDetail() {
     std::vector<engine::FolderInfoPtr> files = category ? category->files : std::vector<engine::FolderInfoPtr>{};
     if (!detailDD) {
         detailDD = new DetailDD(files, this);
-        detailDD->setOnCheck([this](const QModelIndex& index, engine::CheckState state) { checkTableRow(index, state); });
+        detailDD->setOnCheck(
+            [this](const QModelIndex& index, engine::CheckState state) { checkTableRow(index, state); });
         detailView->setModel(detailDD);
         QHeaderView* header = detailView->header();
         header->setSectionsClickable(false);
@@ -272,8 +275,7 @@ void DetailViewController::checkTableRow(const QModelIndex& index, engine::Check
 }
 
 void DetailViewController::sortFunction(QAction* chosen) {
-    if (!chosen || !sortByButton || !sortByButton->menu() || !sortByButton->menu()->actions().contains(chosen))
-        return;
+    if (!chosen || !sortByButton || !sortByButton->menu() || !sortByButton->menu()->actions().contains(chosen)) return;
     const QList<QAction*> items = sortItems();
     const bool isDirection = tagOf(chosen) > 4;
     for (QAction* item : items) {
@@ -297,7 +299,8 @@ void DetailViewController::sortFunction(QAction* chosen) {
 
 void DetailViewController::clean() {
     if (app::RunRegistry::shared().isRunning(moduleIndex)) return;
-    if (!look::UIUtil::dialogOKCancel(QStringLiteral("Confirmation?"), QStringLiteral("Are you sure to delete selected files?"),
+    if (!look::UIUtil::dialogOKCancel(QStringLiteral("Confirmation?"),
+                                      QStringLiteral("Are you sure to delete selected files?"),
                                       isViewLoaded() ? view() : nullptr))
         return;
     cleanSize_ = 0;
@@ -339,7 +342,8 @@ void DetailViewController::doneClean() {
 
 void DetailViewController::updateProgressLabel() {
     if (!progressLabel) return;
-    look::UIUtil::setTextAttribute(progressLabel, DetailDD::sizeText(cleanSize_) + QStringLiteral(" Free Up"), cleanLook_);
+    look::UIUtil::setTextAttribute(progressLabel, DetailDD::sizeText(cleanSize_) + QStringLiteral(" Free Up"),
+                                   cleanLook_);
 }
 
 void DetailViewController::runningChanged(int module, bool running) {

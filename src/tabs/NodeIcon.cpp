@@ -24,9 +24,7 @@ QIcon themed(const QStringList& names, const char* bundled) {
     return look::NamedImage::icon(bundled);
 }
 
-QIcon folderIcon() {
-    return themed({QStringLiteral("folder")}, kFolderPicture);
-}
+QIcon folderIcon() { return themed({QStringLiteral("folder")}, kFolderPicture); }
 
 QIcon mimeIcon(const QMimeType& type) {
     if (type.isValid() && type.name() == QLatin1String("inode/directory")) return folderIcon();
@@ -56,34 +54,36 @@ QIcon cached(const QString& key, Make make) {
 QIcon NodeIcon::icon(const platform::Icon& value, const std::string& fileName) {
     using Kind = platform::Icon::Kind;
     switch (value.kind) {
-    case Kind::Empty:
-        return QIcon();
-    case Kind::Folder:
-        return cached(QStringLiteral("folder:"), folderIcon);
-    case Kind::Named: {
-        QIcon picture = named(value.name);
-        return picture.isNull() ? named(kFilePicture) : picture;
-    }
-    case Kind::File:
-        if (!value.name.empty()) {
-            const QString mime = QString::fromStdString(value.name);
-            return cached(QStringLiteral("mime:") + mime, [&] { return mimeIcon(QMimeDatabase().mimeTypeForName(mime)); });
+        case Kind::Empty:
+            return QIcon();
+        case Kind::Folder:
+            return cached(QStringLiteral("folder:"), folderIcon);
+        case Kind::Named: {
+            QIcon picture = named(value.name);
+            return picture.isNull() ? named(kFilePicture) : picture;
         }
-        {
-            const QString key = suffixKey(fileName);
-            return cached(QStringLiteral("name:") + key, [&] {
-                // By name alone: painting never reads the file.
-                const QList<QMimeType> types =
-                    QMimeDatabase().mimeTypesForFileName(key.startsWith('.') ? "x" + key : key);
-                return mimeIcon(types.isEmpty() ? QMimeType() : types.first());
-            });
-        }
+        case Kind::File:
+            if (!value.name.empty()) {
+                const QString mime = QString::fromStdString(value.name);
+                return cached(QStringLiteral("mime:") + mime,
+                              [&] { return mimeIcon(QMimeDatabase().mimeTypeForName(mime)); });
+            }
+            {
+                const QString key = suffixKey(fileName);
+                return cached(QStringLiteral("name:") + key, [&] {
+                    // By name alone: painting never reads the file.
+                    const QList<QMimeType> types =
+                        QMimeDatabase().mimeTypesForFileName(key.startsWith('.') ? "x" + key : key);
+                    return mimeIcon(types.isEmpty() ? QMimeType() : types.first());
+                });
+            }
     }
     return QIcon();
 }
 
 QIcon NodeIcon::named(const std::string& name) {
-    return cached(QStringLiteral("named:") + QString::fromStdString(name), [&] { return look::NamedImage::icon(name); });
+    return cached(QStringLiteral("named:") + QString::fromStdString(name),
+                  [&] { return look::NamedImage::icon(name); });
 }
 
 void NodeIcon::clearCache() { cache().clear(); }

@@ -37,8 +37,8 @@ public:
     // True when the event was the box's.
     static bool handleEvent(QEvent* event, QAbstractItemModel* model, const QModelIndex& index, const QRect& box);
 
-    static void paint(QPainter* painter, const QStyleOptionViewItem& cell, const QRect& box,
-                      engine::CheckState state, bool enabled);
+    static void paint(QPainter* painter, const QStyleOptionViewItem& cell, const QRect& box, engine::CheckState state,
+                      bool enabled);
 };
 
 }  // namespace tabs

@@ -45,8 +45,7 @@ TEST(DetailCellView, BoxClickAsksForTheStateAfterTheClick) {
     EXPECT_EQ(files[0]->checked, 0);  // only the owner ticks
 
     dd.setTicksEnabled(false);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      cell.checkRect(view.visualRect(dd.index(0, 0))).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.checkRect(view.visualRect(dd.index(0, 0))).center());
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_FALSE(view.grab().isNull());
 }
@@ -73,8 +72,7 @@ TEST(CategoryCellView, BoxClickAndPaint) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.visualRect(dd.index(0, 0)).height(), 69);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      cell.checkRect(view.visualRect(dd.index(0, 0))).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.checkRect(view.visualRect(dd.index(0, 0))).center());
     EXPECT_EQ(asked, (std::vector<std::pair<int, CheckState>>{{0, 1}}));
     EXPECT_FALSE(view.grab().isNull());
     engine::ModuleInfo::modules() = saved;

@@ -31,8 +31,8 @@ FolderInfoPtr node(std::int64_t findex, std::string name, std::int64_t size, int
 // Catalogue order: Music, Documents (two children, one named "doc notes"), My Doc.txt, Zeta, alpha.
 std::vector<FolderInfoPtr> fixture() {
     return {node(0, "Music", 500, 3, {node(0, "docs.mp3", 300), node(1, "b.mp3", 200)}),
-            node(1, "Documents", 900, 1, {node(0, "doc notes", 400), node(1, "x", 500)}),
-            node(2, "My Doc.txt", 100, 5), node(3, "Zeta", 300, 2), node(4, "alpha", 700, 4)};
+            node(1, "Documents", 900, 1, {node(0, "doc notes", 400), node(1, "x", 500)}), node(2, "My Doc.txt", 100, 5),
+            node(3, "Zeta", 300, 2), node(4, "alpha", 700, 4)};
 }
 
 std::vector<std::string> topNames(const DetailDD& dd) {

@@ -377,8 +377,8 @@ TEST_F(DetailTab, CancelDeletesNothing) {
 
 TEST_F(DetailTab, ConfirmDeletesExactlyTheTickedFilesAndKeepsAPartlyTickedFolder) {
     QTest::keyClicks(tab->searchField, "doc");
-    clickBox(row("My Doc.txt"));                   // 1000 bytes
-    clickBox(row("b.txt", row("Documents")));     // 2000 bytes of a folder that stays
+    clickBox(row("My Doc.txt"));               // 1000 bytes
+    clickBox(row("b.txt", row("Documents")));  // 2000 bytes of a folder that stays
     const std::int64_t before = category(0).size;
     cleanAnswering("Confirm");
     EXPECT_TRUE(app::RunRegistry::shared().isRunning(1));
@@ -390,7 +390,8 @@ TEST_F(DetailTab, ConfirmDeletesExactlyTheTickedFilesAndKeepsAPartlyTickedFolder
     for (const char* kept : {"junk/Documents/a.txt", "junk/Documents/c.txt", "junk/Music/b.mp3",
                              "junk/Music/doc-song.mp3", "junk/Zeta", "junk/alpha", "other/x1"})
         EXPECT_TRUE(exists(home_ / kept)) << kept;
-    EXPECT_EQ(tab->progressLabel->text(), QString::fromStdString(platform::ByteCountFormatter::format(3000)) + " Free Up");
+    EXPECT_EQ(tab->progressLabel->text(),
+              QString::fromStdString(platform::ByteCountFormatter::format(3000)) + " Free Up");
     EXPECT_EQ(tab->progressLabel->text(), "3 KB Free Up");
     // The outline, reloaded, with the search still applied.
     EXPECT_EQ(tab->detailDD->keywords(), "doc");

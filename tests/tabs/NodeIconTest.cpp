@@ -15,11 +15,10 @@ TEST(NodeIcon, EveryEngineValueResolves) {
         QIcon::setThemeName(theme);
         NodeIcon::clearCache();
         const std::pair<Icon, const char*> cases[] = {
-            {Icon::folder(), "Pictures"},         {Icon::file(), "report.pdf"},
-            {Icon::file(), "Makefile"},           {Icon::file(), "no-suffix"},
-            {Icon::file(), ".hidden"},            {Icon::file("text/plain"), "a.txt"},
-            {Icon::file("no/such-type"), "a.q"},  {Icon::named("NSFolder"), "x"},
-            {Icon::named("iTunes"), "Backup"},    {Icon::named("NotInTheBundle"), "x"},
+            {Icon::folder(), "Pictures"},         {Icon::file(), "report.pdf"},   {Icon::file(), "Makefile"},
+            {Icon::file(), "no-suffix"},          {Icon::file(), ".hidden"},      {Icon::file("text/plain"), "a.txt"},
+            {Icon::file("no/such-type"), "a.q"},  {Icon::named("NSFolder"), "x"}, {Icon::named("iTunes"), "Backup"},
+            {Icon::named("NotInTheBundle"), "x"},
         };
         for (const auto& [value, name] : cases)
             EXPECT_FALSE(NodeIcon::icon(value, name).pixmap(24, 24).isNull()) << theme << " " << name;
