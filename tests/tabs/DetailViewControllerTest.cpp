@@ -383,6 +383,8 @@ TEST_F(DetailTab, ConfirmDeletesExactlyTheTickedFilesAndKeepsAPartlyTickedFolder
     cleanAnswering("Confirm");
     EXPECT_TRUE(app::RunRegistry::shared().isRunning(1));
     EXPECT_FALSE(tab->CleanButton->isEnabled());  // while it runs
+    clickBox(row("Documents"));                    // no tick changes under a running clean
+    EXPECT_EQ(catalogueNode(0, "Documents")->checked, -1);
     waitForClean();
 
     EXPECT_FALSE(exists(home_ / "junk/My Doc.txt"));
