@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
     std::printf("sort by size: %.1f ms\n", msSince(start));
 
     start = Clock::now();
+    tab.checkTableRow(tab.detailDD->index(0, 0), 1);
+    tab.detailView->viewport()->repaint();
+    std::printf("tick one row: %.1f ms\n", msSince(start));
+
+    start = Clock::now();
     tab.reloadData();
     tab.detailView->viewport()->repaint();
     std::printf("reload: %.1f ms\n", msSince(start));

@@ -30,6 +30,18 @@ void CategoryDD::reloadData(int index) {
     endResetModel();
 }
 
+void CategoryDD::reloadStates() {
+    const std::vector<engine::Module>& modules = engine::ModuleInfo::modules();
+    if (index_ < 0 || index_ >= static_cast<int>(modules.size())) return;
+    const auto& fresh = modules[static_cast<std::size_t>(index_)].categories;
+    if (fresh.size() != categories_.size()) return reloadData(index_);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        categories_[i].state = fresh[i].state;
+        categories_[i].size = fresh[i].size;
+    }
+    if (!categories_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
 void CategoryDD::scan(engine::Progress progress, engine::ShowPercent showPercent, engine::Done done) {
     // Like every scan, it is known to the run registry, so no clean overlaps it.
     const int module = index_;

@@ -29,6 +29,9 @@ public:
     // Stores the index and copies that module's categories; views are told (a reset only
     // when the rows changed).
     void reloadData(int index);
+    // After a tick: takes the tick states and sizes again, without copying every category's
+    // node list (a category of a million nodes would cost a copy per click).
+    void reloadStates();
     // Scans the module, reloading the copies before `done`.
     void scan(engine::Progress progress, engine::ShowPercent showPercent, engine::Done done);
     // The user picked a row: tells onSelectRow; true lets the selection happen.

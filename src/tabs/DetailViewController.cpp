@@ -241,7 +241,7 @@ void DetailViewController::checkCategoryRow(int row, engine::CheckState state) {
     engine::ModuleInfo::updateState(state == -1 ? 1 : state, moduleIndex, row, -1, -1);
     selectCategoryByCode(row);
     // The painted box reads the list's copy of the record, so the copy is read again.
-    categoryDD->reloadData(moduleIndex);
+    categoryDD->reloadStates();
     categoryDD->reloadRow(row);
     onSelectCategoryRow(row);
 }
@@ -270,7 +270,7 @@ void DetailViewController::checkTableRow(const QModelIndex& index, engine::Check
         detailDD->reloadItem(parentIndex, false);
         detailDD->reloadItem(index, false);
     }
-    categoryDD->reloadData(moduleIndex);
+    categoryDD->reloadStates();
     categoryDD->reloadRow(categoryRow);
 }
 

@@ -63,6 +63,23 @@ TEST_F(CategoryModel, ShowsTheCopyUntilReloaded) {
     EXPECT_EQ(dd.categories()[0].size, 1000);
 }
 
+TEST_F(CategoryModel, StatesAreReadAgainWithoutTheNodeLists) {
+    CategoryDD dd(2);
+    QAbstractItemModelTester tester(&dd, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    dd.reloadData(2);
+    auto& live = ModuleInfo::modules()[2].categories;
+    live[1].state = 1;
+    live[1].size = 7;
+    live[1].files.push_back(engine::FolderInfo::make());
+    dd.reloadStates();
+    EXPECT_EQ(dd.index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(dd.categories()[1].size, 7);
+    EXPECT_TRUE(dd.categories()[1].files.empty());  // the lists stay as last reloaded
+    live.pop_back();
+    dd.reloadStates();  // other rows: a full reload
+    EXPECT_EQ(dd.rowCount(), 2);
+}
+
 TEST_F(CategoryModel, SelectionAndBoxesGoToTheCallbacks) {
     std::vector<int> selected;
     std::vector<std::pair<int, engine::CheckState>> ticked;
