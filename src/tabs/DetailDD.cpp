@@ -51,10 +51,9 @@ QString DetailDD::sizeText(std::int64_t bytes) {
 
 void DetailDD::applySearch() {
     filterFiles_.clear();
-    if (keywords_.isEmpty()) {
-        filterFiles_ = files_;
-        return;
-    }
+    // No search: the rows are `files` itself, no second list of a million references.
+    allFiles_ = keywords_.isEmpty();
+    if (allFiles_) return;
     for (const engine::FolderInfoPtr& node : files_)
         if (nameContains(node->name, keywords_)) filterFiles_.push_back(node);
 }
@@ -116,8 +115,8 @@ void DetailDD::sortDetailData(const QString& sortDirection, const QString& sortb
 
     if (!remembered.isEmpty()) {
         std::unordered_map<engine::FolderInfo*, int> rowOf;
-        rowOf.reserve(filterFiles_.size());
-        for (std::size_t i = 0; i < filterFiles_.size(); ++i) rowOf.emplace(filterFiles_[i].get(), static_cast<int>(i));
+        rowOf.reserve(shown().size());
+        for (std::size_t i = 0; i < shown().size(); ++i) rowOf.emplace(shown()[i].get(), static_cast<int>(i));
         QModelIndexList moved;
         moved.reserve(remembered.size());
         for (const Where& w : where) {
@@ -138,6 +137,10 @@ template <typename KeyOf>
 void DetailDD::sortByKey(bool ascending, KeyOf keyOf) {
     // The keys are read once into a flat array: sorting a million nodes through their
     // pointers would spend its time on cache misses.
+    if (allFiles_) {
+        filterFiles_ = files_;
+        allFiles_ = false;
+    }
     using K = decltype(keyOf(std::declval<const engine::FolderInfo&>()));
     std::vector<std::pair<K, std::uint32_t>> keys;
     keys.reserve(filterFiles_.size());
@@ -157,20 +160,19 @@ void DetailDD::setTicksEnabled(bool enabled) {
     if (ticksEnabled_ == enabled) return;
     ticksEnabled_ = enabled;
     // Flags are read at paint and click time; one signal over the top level repaints them.
-    if (!filterFiles_.empty())
-        emit dataChanged(index(0, 0), index(static_cast<int>(filterFiles_.size()) - 1, ColumnCount - 1));
+    if (!shown().empty()) emit dataChanged(index(0, 0), index(static_cast<int>(shown().size()) - 1, ColumnCount - 1));
 }
 
 engine::FolderInfo* DetailDD::topAt(int row) const {
-    if (row < 0 || row >= static_cast<int>(filterFiles_.size())) return nullptr;
-    return filterFiles_[static_cast<std::size_t>(row)].get();
+    if (row < 0 || row >= static_cast<int>(shown().size())) return nullptr;
+    return shown()[static_cast<std::size_t>(row)].get();
 }
 
 const engine::FolderInfoPtr* DetailDD::slotAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
     if (index.internalId() == 0) {
-        if (index.row() >= static_cast<int>(filterFiles_.size())) return nullptr;
-        return &filterFiles_[static_cast<std::size_t>(index.row())];
+        if (index.row() >= static_cast<int>(shown().size())) return nullptr;
+        return &shown()[static_cast<std::size_t>(index.row())];
     }
     engine::FolderInfo* parent = topAt(static_cast<int>(index.internalId()) - 1);
     // The clean may shorten a folder's children before the outline is reloaded.
@@ -200,7 +202,7 @@ void DetailDD::reloadItem(const QModelIndex& item, bool withChildren) {
 QModelIndex DetailDD::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= ColumnCount) return QModelIndex();
     if (!parent.isValid()) {
-        if (row >= static_cast<int>(filterFiles_.size())) return QModelIndex();
+        if (row >= static_cast<int>(shown().size())) return QModelIndex();
         return createIndex(row, column, quintptr(0));
     }
     if (parent.model() != this || parent.internalId() != 0 || parent.column() != 0) return QModelIndex();
@@ -215,7 +217,7 @@ QModelIndex DetailDD::parent(const QModelIndex& child) const {
 }
 
 int DetailDD::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return static_cast<int>(filterFiles_.size());
+    if (!parent.isValid()) return static_cast<int>(shown().size());
     if (parent.internalId() != 0 || parent.column() != 0) return 0;
     engine::FolderInfo* top = topAt(parent.row());
     return top ? static_cast<int>(top->children.size()) : 0;

@@ -29,7 +29,7 @@ public:
 
     const std::vector<engine::FolderInfoPtr>& files() const { return files_; }
     const QString& keywords() const { return keywords_; }
-    const std::vector<engine::FolderInfoPtr>& filterFiles() const { return filterFiles_; }
+    const std::vector<engine::FolderInfoPtr>& filterFiles() const { return shown(); }
 
     // Reorders the shown top level by "name" (byte order), "size" or "date"; "ascending" puts
     // the smaller first, any other direction the larger. Any other key changes nothing.
@@ -69,6 +69,7 @@ public:
 
 private:
     // A top-level index carries 0, a child index its parent's row + 1.
+    const std::vector<engine::FolderInfoPtr>& shown() const { return allFiles_ ? files_ : filterFiles_; }
     engine::FolderInfo* topAt(int row) const;
     const engine::FolderInfoPtr* slotAt(const QModelIndex& index) const;
     template <typename KeyOf>
@@ -78,6 +79,8 @@ private:
     std::vector<engine::FolderInfoPtr> files_;
     QString keywords_;
     std::vector<engine::FolderInfoPtr> filterFiles_;
+    // The rows are all of `files` in catalogue order (no search, no sort since).
+    bool allFiles_ = false;
     OnCheck onCheck_;
     bool ticksEnabled_ = true;
 };
