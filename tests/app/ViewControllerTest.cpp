@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -202,6 +203,32 @@ TEST_F(WindowContent, TheWindowButtonsCloseMinimiseAndZoom) {
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowMaximized));
     close->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowContent, EveryControlOfTheWindowHasAnAccessibleName) {
+    for (app::BaseViewController* tab : harness.tabChildren()) tab->view();
+    harness.show();
+    const auto named = [](QWidget* widget) {
+        if (!widget->accessibleName().isEmpty()) return true;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        return button && !button->text().isEmpty();
+    };
+    int checked = 0;
+    QSet<QWidget*> widgets;
+    for (QWidget* widget : harness.window()->findChildren<QWidget*>()) widgets.insert(widget);
+    // Pages join the page area when first shown; look at each tab's view as well.
+    for (app::BaseViewController* tab : harness.tabChildren())
+        for (QWidget* widget : tab->view()->findChildren<QWidget*>()) widgets.insert(widget);
+    for (QWidget* widget : widgets) {
+        const bool control = widget->inherits("QAbstractButton") || widget->inherits("QLineEdit") ||
+                             (widget->inherits("QAbstractItemView") && !widget->parentWidget()->inherits("QComboBox")) ||
+                             widget->inherits("QProgressBar") || widget->inherits("graphs::GraphView");
+        // Our controls carry names; Qt's own parts (a header, a clear button) speak for themselves.
+        if (!control || widget->objectName().isEmpty() || widget->objectName().startsWith("qt_")) continue;
+        ++checked;
+        EXPECT_TRUE(named(widget)) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST_F(WindowContent, EdgesResizeAndTheInsideDoesNot) {
