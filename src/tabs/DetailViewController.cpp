@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 namespace tabs {
 
@@ -144,6 +145,7 @@ QList<QAction*> DetailViewController::sortItems() const {
 }
 
 void DetailViewController::reloadData() {
+    ++reloads_;
     reloadCategory();
     onSelectCategoryRow(categoryRow);
 }
@@ -349,8 +351,13 @@ void DetailViewController::updateProgressLabel() {
 void DetailViewController::runningChanged(int module, bool running) {
     if (module != moduleIndex || !isViewLoaded()) return;
     setControlsEnabled(!running);
-    // Whatever ran changed the catalogue under the lists: show what it left.
-    if (!running && !reloadingAfterClean_) reloadData();
+    if (running || reloadingAfterClean_) return;
+    // Whatever ran changed the catalogue under the lists: show what it left. Once the run's
+    // own completion is through, so the overview's reload of its twin makes this one moot.
+    const std::uint64_t seen = reloads_;
+    QTimer::singleShot(0, this, [this, seen] {
+        if (reloads_ == seen) reloadData();
+    });
 }
 
 void DetailViewController::setControlsEnabled(bool enabled) {

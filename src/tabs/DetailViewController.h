@@ -100,6 +100,8 @@ private:
     look::MyUI cleanLook_;
     bool selectingByCode_ = false;
     bool reloadingAfterClean_ = false;
+    // Counts reloads, so a reload due at the end of a run is skipped when one came since.
+    std::uint64_t reloads_ = 0;
 };
 
 }  // namespace tabs

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -109,6 +110,7 @@ protected:
             if (tell) app::RunRegistry::shared().end(1);
         });
         ASSERT_TRUE(platform::MainQueue::shared().runUntil([&] { return done; }));
+        QCoreApplication::processEvents();  // what the window does after the run's completion
     }
 
     engine::Category& category(int c) { return ModuleInfo::modules()[1].categories[static_cast<std::size_t>(c)]; }
@@ -436,6 +438,22 @@ TEST_F(DetailTab, ARescanOfTheModuleReloadsTheLoadedTab) {
     EXPECT_FALSE(exists(home_ / "junk/Zeta"));
     EXPECT_TRUE(exists(home_ / "junk/alpha"));
     EXPECT_TRUE(exists(home_ / "junk/Documents/a.txt"));
+}
+
+TEST_F(DetailTab, TheEndOfARunAndTheOverviewsReloadGiveOneReload) {
+    std::remove((home_ / "junk/Zeta").c_str());
+    bool done = false;
+    app::RunRegistry::shared().begin(1);
+    ModuleInfo::scan(1, {}, {}, [&] {
+        app::RunRegistry::shared().end(1);
+        tab->reloadData();  // the overview reloads its twin when its scan is done
+        done = true;
+    });
+    ASSERT_TRUE(platform::MainQueue::shared().runUntil([&] { return done; }));
+    QSignalSpy resets(tab->detailDD, &QAbstractItemModel::modelReset);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(shown(), (Names{"Documents", "Music", "My Doc.txt", "alpha"}));
 }
 
 TEST_F(DetailTab, AStaleRowNeverTicksAnotherNode) {
