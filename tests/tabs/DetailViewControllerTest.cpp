@@ -5,6 +5,7 @@
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "guisupport/MainWindowHarness.h"
+#include "look/UIInfo.h"
 #include "platform/ByteCountFormatter.h"
 #include "platform/Dispatch.h"
 #include "support/TempDir.h"
@@ -235,6 +236,24 @@ TEST_F(DetailTab, FirstOpenSelectsCategoryZeroAndShowsItInCatalogueOrder) {
     EXPECT_EQ(tab->progressLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(tab->detailView->itemDelegate()->objectName(), "detailCell");
     EXPECT_EQ(tab->categoryView->itemDelegate()->objectName(), "categoryCell");
+}
+
+TEST_F(DetailTab, SelectedRowsAreFilledWithTheirTablesThemeColours) {
+    tab->detailView->setCurrentIndex(row("Zeta"));
+    const std::pair<QAbstractItemView*, QModelIndex> views[] = {
+        {tab->categoryView, tab->categoryDD->index(0, 0)},
+        {tab->detailView, row("Zeta").siblingAtColumn(tabs::DetailDD::SizeColumn)}};
+    const QColor expected[] = {look::UIInfo::nsColor("main_category_select_color"),
+                               look::UIInfo::nsColor("main_table_select_color")};
+    for (int i = 0; i < 2; ++i) {
+        auto [view, index] = views[i];
+        ASSERT_TRUE(view->selectionModel()->isSelected(index));
+        const QRect cell = view->visualRect(index);
+        const QImage picture = view->viewport()->grab().toImage();
+        // A point of the row's background, clear of text and pictures.
+        const QPoint spot(cell.left() + 2, cell.top() + 2);
+        EXPECT_EQ(picture.pixelColor(spot * picture.devicePixelRatio()).rgb(), expected[i].rgb()) << i;
+    }
 }
 
 TEST_F(DetailTab, ClickingACategoryShowsItsFilesAndNamesThatAreNotUtf8) {
