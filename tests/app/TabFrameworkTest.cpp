@@ -190,11 +190,11 @@ TEST_F(TabFramework, ReloadsReachRegisteredTwinsAndDetailTabsOnly) {
     EXPECT_EQ(overview->reloads, 0);
 
     testing::internal::CaptureStdout();
-    screen()->reloadAllTabData();  // module 1's detail tab is the base here and says so
+    screen()->reloadAllTabData();  // module 1's detail tab of the layout reloads with its own reloadData
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(detail->reloads, 2);
     EXPECT_EQ(overview->reloads, 0);
-    EXPECT_NE(printed.find("You have to implement reloadData method in sub class"), std::string::npos);
+    EXPECT_EQ(printed.find("You have to implement reloadData method in sub class"), std::string::npos);
 }
 
 TEST_F(TabFramework, TheBaseReloadOnlyPrintsItsLine) {
