@@ -31,6 +31,8 @@ public:
     // program with one message on standard error.
     static std::vector<Module>& modules();
 
+    // Reads and checks the bundle's catalogue; on failure `error` is the one whole message.
+    static CatalogueResult loadBundleCatalogue();
     // Reads and checks a catalogue file.
     static CatalogueResult loadCatalogue(const std::string& path);
     // The checks the code relies on: five entries at least, entry 3 with four categories.

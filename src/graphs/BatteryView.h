@@ -23,6 +23,7 @@ public:
         std::int64_t currentCapacity = 0;
         std::int64_t maxCapacity = 0;
         std::int64_t cycleCount = 0;
+        bool capacitiesKnown = true;  // false: the legend shows no mAh figures
         std::string timeRemainingFormatted;
     };
 
@@ -38,6 +39,12 @@ public:
 
     explicit BatteryView(QWidget* parent = nullptr);
     explicit BatteryView(Source source, QWidget* parent = nullptr);
+
+    // Whether the source has a battery to draw.
+    bool hasBattery() const { return source_.present && source_.present(); }
+
+    // Wide enough for the legends at the graphs' font, high enough for picture and caption.
+    QSize sizeHint() const override { return QSize(500, 100); }
 
     // Checks for a battery, then draws the graph.
     void drawGraph(GraphCanvas& context) override;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Referenced from the GUI test support's link line, so a static library keeps this file.
+extern "C" void dustpan_gui_environment_anchor() {}
+
 // One QApplication for the whole test program, made before the first test on the main
 // thread. Offscreen unless the caller picked a platform, so the tests run without a display.
 namespace {
