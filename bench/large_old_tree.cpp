@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     platform::MainQueue::shared().drain();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = procStatusKiB("VmHWM:");
+    const long after = procStatusKiB("VmRSS:");
 
     std::size_t nodes = 0;
     std::size_t pathBytes = 0;
@@ -68,8 +69,8 @@ int main(int argc, char** argv) {
     }
     const double peakBytes = (peak - before) * 1024.0;
     const double n = nodes ? static_cast<double>(nodes) : 1.0;
-    std::printf("scan %.3f s, nodes %zu reports %lld peak %ld KiB; per node beside its path: %.0f B (path blocks), %.0f B (path text)\n",
-                seconds, nodes, reports, peak - before, (peakBytes - static_cast<double>(pathBlocks)) / n,
+    std::printf("scan %.3f s, nodes %zu reports %lld peak %ld KiB (%ld after); per node beside its path: %.0f B (path blocks), %.0f B (path text)\n",
+                seconds, nodes, reports, peak - before, after - before, (peakBytes - static_cast<double>(pathBlocks)) / n,
                 (peakBytes - static_cast<double>(pathBytes)) / n);
     // The scan is measured, not the freeing of its nodes (the application frees an old scan
     // on a background task): leave as the compared tools do, without tearing down.
