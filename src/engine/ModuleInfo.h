@@ -31,10 +31,18 @@ public:
     // program with one message on standard error.
     static std::vector<Module>& modules();
 
-    // Reads and checks a catalogue file.
+    // Reads and checks a catalogue file; its own folder is the resources folder that
+    // entry 4's page address is resolved against.
     static CatalogueResult loadCatalogue(const std::string& path);
-    // The checks the code relies on: five entries at least, entry 3 with four categories.
-    static std::string checkCatalogue(const std::vector<Module>& modules);
+    // The checks the code relies on: five entries at least, entry 3 with four categories,
+    // known tabs, and entry 4's page address resolving against the resources folder.
+    static std::string checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder);
+
+    // The more-tools page's address from entry 4's description. An address with a scheme is
+    // taken as it stands (a "file:" one must name a regular file); any other text is a
+    // percent-encoded path below the resources folder, without "." or ".." segments, that
+    // must name a regular file there, and comes back as that file's "file://" URL.
+    static std::optional<std::string> pageAddress(const std::string& description, const std::string& resourceFolder);
 
     // Every "file://~/" becomes "file://" + the percent-encoded home folder + "/".
     static std::string wrappUrl(const std::string& text);

@@ -1,5 +1,6 @@
 #include "engine/ModuleInfo.h"
 #include "platform/Bundle.h"
+#include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
 #include "support/TempDir.h"
 
@@ -20,8 +21,9 @@ namespace {
 
 PlistValue feature() { return PlistDictionary{{"image", "F"}, {"description", "does things"}}; }
 
-PlistValue module(const std::string& tab, PlistArray categories, bool withCategories = true) {
-    PlistDictionary d{{"title", "T"}, {"image", "I"}, {"tab", tab}, {"description", "D"},
+PlistValue module(const std::string& tab, PlistArray categories, bool withCategories = true,
+                  const std::string& description = "D") {
+    PlistDictionary d{{"title", "T"}, {"image", "I"}, {"tab", tab}, {"description", description},
                       {"features", PlistArray{feature()}}};
     if (withCategories) d.emplace_back("categories", std::move(categories));
     return d;
@@ -33,12 +35,15 @@ PlistValue category(PlistDictionary extra = {}) {
     return d;
 }
 
-// A catalogue of five entries whose entry 3 has four categories; entry 1 holds the given ones.
+const char* const kPage = "more tools/page.html";
+
+// A catalogue of five entries whose entry 3 has four categories and whose entry 4 names the
+// page kPage in the catalogue's folder; entry 1 holds the given categories.
 PlistArray catalogue(PlistArray firstCategories) {
     PlistArray fourCategories{category(), category(), category(), category()};
     return PlistArray{module("dashboard", {}, false), module("systemJunkOverview", std::move(firstCategories)),
                       module("applicationJunkOverview", {}), module("largeAndOldFileOverview", fourCategories),
-                      module("moreTool", {})};
+                      module("moreTool", {}, true, "more%20tools/page.html")};
 }
 
 std::string writePlist(const TempDir& dir, const PlistValue& value, const std::string& name = "cat.plist") {
@@ -54,6 +59,7 @@ protected:
     TempDir dir;
     TempDir home;
     testsupport::ScopedHome scoped{home.path()};
+    std::string page = dir.write(kPage, "<html></html>");
 
     Category firstCategory(PlistDictionary fields) {
         engine::CatalogueResult r = load(dir, catalogue({category(std::move(fields))}));
@@ -140,6 +146,8 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
     badTab[4] = module("elsewhere", {});
     PlistArray badPlace = catalogue({category({{"url", PlistDictionary{{"url", "file:///x/"}}}})});
     PlistArray badCategory = catalogue({PlistValue("just a text")});
+    PlistArray noPage = catalogue({});
+    noPage[4] = module("moreTool", {}, true, "more%20tools/missing.html");
 
     const Case cases[] = {
         {"four entries", four, "at least 5"},
@@ -149,6 +157,7 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
         {"place without type", badPlace, "category 0, \"url\" has no text \"type\""},
         {"category not a dict", badCategory, "entry 1, category 0 is not a dictionary"},
         {"root not array", PlistDictionary{{"a", 1}}, "no array at its root"},
+        {"page missing", noPage, "entry 4 names the page \"more%20tools/missing.html\", which is no file in "},
     };
     for (const Case& c : cases) {
         engine::CatalogueResult r = load(dir, c.file);
@@ -183,6 +192,34 @@ TEST_F(Catalogue, AnUnusableBundleStopsWithOneMessage) {
         ::testing::ExitedWithCode(1), "the module catalogue is missing: no DustpanModules.plist in ");
 }
 
+TEST_F(Catalogue, ThePageAddressResolvesBelowTheResourcesFolder) {
+    dir.mkdir("more tools/folder.html");
+    dir.symlink(page, "more tools/link.html");
+    const std::string pageUrl = "file://" + platform::FileUrl::encodePath(page);
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"more%20tools/page.html", pageUrl},
+        {"more tools/page.html", pageUrl},
+        {"https://example.org/tools#top", "https://example.org/tools#top"},
+        {"about:blank", "about:blank"},
+        {pageUrl, pageUrl},
+        {"file://" + dir.path() + "/nothing.html", std::nullopt},
+        {"more%20tools/missing.html", std::nullopt},
+        {"more%20tools/folder.html", std::nullopt},
+        {"more%20tools/link.html", std::nullopt},
+        {"more%20tools/../more%20tools/page.html", std::nullopt},
+        {"./more%20tools/page.html", std::nullopt},
+        {"more%20tools//page.html", std::nullopt},
+        {"more%20tools/page.html#top", std::nullopt},
+        {"more%20tools/page.html%00", std::nullopt},
+        {page, std::nullopt},
+        {"mailto:", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [description, address] : cases)
+        EXPECT_EQ(ModuleInfo::pageAddress(description, dir.path()), address) << description;
+    EXPECT_EQ(ModuleInfo::pageAddress("more%20tools/page.html", ""), std::nullopt);
+}
+
 TEST(WrappUrl, ExpandsOnlyTheExactShorthand) {
     TempDir home;
     std::string spaced = home.mkdir("my home#1%");
@@ -208,6 +245,9 @@ TEST(ShippedCatalogue, LoadsChecksAndIsKeptForTheRun) {
     ASSERT_TRUE(shipped.ok()) << shipped.error;
     const std::vector<Module>& modules = shipped.modules;
     ASSERT_GE(modules.size(), 5u);
+    std::optional<std::string> pageUrl = ModuleInfo::pageAddress(modules[4].description, platform::Bundle::root());
+    ASSERT_TRUE(pageUrl) << modules[4].description;
+    EXPECT_EQ(pageUrl->rfind("file://", 0), 0u) << "the page is shipped with the resources";
     EXPECT_EQ(&ModuleInfo::modules(), &ModuleInfo::modules());
     const std::string home = std::getenv("HOME");
     bool homeExpanded = false;
