@@ -111,27 +111,7 @@ const std::string& ModuleInfo::bundlename() {
     return name;
 }
 
-std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder) {
-    if (modules.size() < 5) return "holds " + std::to_string(modules.size()) + " entries; it needs at least 5";
-    if (modules[3].categories.size() < 4)
-        return "entry 3 holds " + std::to_string(modules[3].categories.size()) + " categories; it needs at least 4";
-    for (std::size_t m = 0; m < modules.size(); ++m) {
-        bool known = false;
-        for (const char* tab : kTabIdentifiers) known = known || modules[m].tab == tab;
-        if (!known) return "entry " + std::to_string(m) + " names the unknown tab \"" + modules[m].tab + "\"";
-    }
-    if (!pageAddress(modules[kPageEntry].description, resourceFolder))
-        return "entry 4 names the page \"" + modules[kPageEntry].description + "\", which is no file in " +
-               resourceFolder + " and no address";
-    return {};
-}
-
 namespace {
-
-bool isRegularFile(const std::string& path) {
-    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(path);
-    return values && values->isRegularFile;
-}
 
 // RFC 3986: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
 bool hasScheme(const std::string& text) {
@@ -144,35 +124,53 @@ bool hasScheme(const std::string& text) {
     return true;
 }
 
+// A file address must name a regular file (not a link); any other address is taken on trust.
+bool resolves(const std::string& address) {
+    if (address.rfind("file:", 0) != 0) return true;
+    std::optional<std::string> path = platform::FileUrl::toPath(address);
+    if (!path) return false;
+    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(*path);
+    return values && values->isRegularFile;
+}
+
 }  // namespace
+
+std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder) {
+    if (modules.size() < 5) return "holds " + std::to_string(modules.size()) + " entries; it needs at least 5";
+    if (modules[3].categories.size() < 4)
+        return "entry 3 holds " + std::to_string(modules[3].categories.size()) + " categories; it needs at least 4";
+    for (std::size_t m = 0; m < modules.size(); ++m) {
+        bool known = false;
+        for (const char* tab : kTabIdentifiers) known = known || modules[m].tab == tab;
+        if (!known) return "entry " + std::to_string(m) + " names the unknown tab \"" + modules[m].tab + "\"";
+    }
+    const std::string& page = modules[kPageEntry].description;
+    std::optional<std::string> address = pageAddress(page, resourceFolder);
+    if (!address) return "entry 4 names the page \"" + page + "\", which is no address";
+    if (!resolves(*address)) return "entry 4 names the page \"" + page + "\", which is no file in " + resourceFolder;
+    return {};
+}
 
 std::optional<std::string> ModuleInfo::pageAddress(const std::string& description, const std::string& resourceFolder) {
     if (description.empty()) return std::nullopt;
     if (hasScheme(description)) {
-        if (description.rfind("file:", 0) == 0) {
-            std::optional<std::string> path = platform::FileUrl::toPath(description);
-            if (!path || !isRegularFile(*path)) return std::nullopt;
-        } else if (description.back() == ':') {
-            return std::nullopt;
-        }
+        if (description.back() == ':') return std::nullopt;
         return description;
     }
-    if (description.front() == '/' || description.find_first_of("?#") != std::string::npos) return std::nullopt;
+    if (resourceFolder.empty() || description.front() == '/' || description.find_first_of("?#") != std::string::npos)
+        return std::nullopt;
     // Decoded the way a file URL's path is, so "%20" is a space and an encoded NUL is refused.
     std::optional<std::string> relative = platform::FileUrl::toPath("file:///" + description);
     if (!relative) return std::nullopt;
     relative->erase(0, 1);
-    std::string::size_type from = 0;
-    while (true) {
+    for (std::string::size_type from = 0;;) {
         std::string::size_type slash = relative->find('/', from);
         std::string segment = relative->substr(from, slash == std::string::npos ? std::string::npos : slash - from);
         if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
         if (slash == std::string::npos) break;
         from = slash + 1;
     }
-    const std::string path = resourceFolder + "/" + *relative;
-    if (resourceFolder.empty() || !isRegularFile(path)) return std::nullopt;
-    return platform::FileUrl::fromPath(path);
+    return platform::FileUrl::fromPath(resourceFolder + "/" + *relative);
 }
 
 CatalogueResult ModuleInfo::loadCatalogue(const std::string& path) {

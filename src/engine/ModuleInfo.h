@@ -38,10 +38,10 @@ public:
     // known tabs, and entry 4's page address resolving against the resources folder.
     static std::string checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder);
 
-    // The more-tools page's address from entry 4's description. An address with a scheme is
-    // taken as it stands (a "file:" one must name a regular file); any other text is a
-    // percent-encoded path below the resources folder, without "." or ".." segments, that
-    // must name a regular file there, and comes back as that file's "file://" URL.
+    // The more-tools page's address from entry 4's description: an address with a scheme as
+    // it stands; any other text is a percent-encoded path below the resources folder, without
+    // "." or ".." segments, query or fragment, given back as a "file://" URL. Only the text is
+    // checked here; the catalogue check also wants a file address to name a regular file.
     static std::optional<std::string> pageAddress(const std::string& description, const std::string& resourceFolder);
 
     // Every "file://~/" becomes "file://" + the percent-encoded home folder + "/".

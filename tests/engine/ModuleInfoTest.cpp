@@ -146,8 +146,6 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
     badTab[4] = module("elsewhere", {});
     PlistArray badPlace = catalogue({category({{"url", PlistDictionary{{"url", "file:///x/"}}}})});
     PlistArray badCategory = catalogue({PlistValue("just a text")});
-    PlistArray noPage = catalogue({});
-    noPage[4] = module("moreTool", {}, true, "more%20tools/missing.html");
 
     const Case cases[] = {
         {"four entries", four, "at least 5"},
@@ -157,7 +155,6 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
         {"place without type", badPlace, "category 0, \"url\" has no text \"type\""},
         {"category not a dict", badCategory, "entry 1, category 0 is not a dictionary"},
         {"root not array", PlistDictionary{{"a", 1}}, "no array at its root"},
-        {"page missing", noPage, "entry 4 names the page \"more%20tools/missing.html\", which is no file in "},
     };
     for (const Case& c : cases) {
         engine::CatalogueResult r = load(dir, c.file);
@@ -193,24 +190,22 @@ TEST_F(Catalogue, AnUnusableBundleStopsWithOneMessage) {
 }
 
 TEST_F(Catalogue, ThePageAddressResolvesBelowTheResourcesFolder) {
-    dir.mkdir("more tools/folder.html");
-    dir.symlink(page, "more tools/link.html");
     const std::string pageUrl = "file://" + platform::FileUrl::encodePath(page);
+    const std::string missingUrl = "file://" + platform::FileUrl::encodePath(dir.path()) + "/more%20tools/missing.html";
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"more%20tools/page.html", pageUrl},
         {"more tools/page.html", pageUrl},
+        {"more%20tools/missing.html", missingUrl},
         {"https://example.org/tools#top", "https://example.org/tools#top"},
         {"about:blank", "about:blank"},
         {pageUrl, pageUrl},
-        {"file://" + dir.path() + "/nothing.html", std::nullopt},
-        {"more%20tools/missing.html", std::nullopt},
-        {"more%20tools/folder.html", std::nullopt},
-        {"more%20tools/link.html", std::nullopt},
         {"more%20tools/../more%20tools/page.html", std::nullopt},
         {"./more%20tools/page.html", std::nullopt},
         {"more%20tools//page.html", std::nullopt},
         {"more%20tools/page.html#top", std::nullopt},
+        {"more%20tools/page.html?a=1", std::nullopt},
         {"more%20tools/page.html%00", std::nullopt},
+        {"more%20tools/page%2", std::nullopt},
         {page, std::nullopt},
         {"mailto:", std::nullopt},
         {"", std::nullopt},
@@ -218,6 +213,32 @@ TEST_F(Catalogue, ThePageAddressResolvesBelowTheResourcesFolder) {
     for (const auto& [description, address] : cases)
         EXPECT_EQ(ModuleInfo::pageAddress(description, dir.path()), address) << description;
     EXPECT_EQ(ModuleInfo::pageAddress("more%20tools/page.html", ""), std::nullopt);
+}
+
+TEST_F(Catalogue, TheCheckWantsThePageFileItself) {
+    dir.mkdir("more tools/folder.html");
+    dir.symlink(page, "more tools/link.html");
+    const std::pair<std::string, const char*> cases[] = {
+        {"more%20tools/page.html", nullptr},
+        {"https://example.org/tools", nullptr},
+        {"file://" + platform::FileUrl::encodePath(page), nullptr},
+        {"more%20tools/missing.html", "which is no file in "},
+        {"more%20tools/folder.html", "which is no file in "},
+        {"more%20tools/link.html", "which is no file in "},
+        {"file://" + dir.path() + "/nothing.html", "which is no file in "},
+        {"../page.html", "which is no address"},
+    };
+    for (const auto& [description, message] : cases) {
+        PlistArray entries = catalogue({});
+        entries[4] = module("moreTool", {}, true, description);
+        engine::CatalogueResult r = load(dir, entries);
+        if (!message) {
+            EXPECT_TRUE(r.ok()) << description << ": " << r.error;
+            continue;
+        }
+        EXPECT_NE(r.error.find("entry 4 names the page \"" + description + "\", " + message), std::string::npos)
+            << description << ": " << r.error;
+    }
 }
 
 TEST(WrappUrl, ExpandsOnlyTheExactShorthand) {
@@ -247,7 +268,7 @@ TEST(ShippedCatalogue, LoadsChecksAndIsKeptForTheRun) {
     ASSERT_GE(modules.size(), 5u);
     std::optional<std::string> pageUrl = ModuleInfo::pageAddress(modules[4].description, platform::Bundle::root());
     ASSERT_TRUE(pageUrl) << modules[4].description;
-    EXPECT_EQ(pageUrl->rfind("file://", 0), 0u) << "the page is shipped with the resources";
+    EXPECT_EQ(*pageUrl, platform::FileUrl::fromPath(platform::Bundle::root() + "/moretools/index.html"));
     EXPECT_EQ(&ModuleInfo::modules(), &ModuleInfo::modules());
     const std::string home = std::getenv("HOME");
     bool homeExpanded = false;
