@@ -19,11 +19,12 @@ namespace {
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
+    static constexpr const char* kSchemes[] = {"http", "https", "file", "mailto"};
     UrlRecorder() {
-        for (const char* scheme : {"http", "https", "file", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "open");
+        for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~UrlRecorder() override {
-        for (const char* scheme : {"http", "https", "file", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+        for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(scheme);
     }
     QList<QUrl> opened;
 public slots:
@@ -50,8 +51,10 @@ TEST(MoreToolPage, AddressesAreComparedInCanonicalForm) {
         {QUrl("https://example.org#top"), QUrl("https://example.org")},
         {QUrl("about:blank#top"), QUrl("about:blank")},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(MoreToolPage::canonicalAddress(in).toString().toStdString(), out.toString().toStdString()) << in.toString().toStdString();
+    for (const auto& [in, out] : cases) {
+        const std::string text = in.toString().toStdString();
+        EXPECT_EQ(MoreToolPage::canonicalAddress(in).toString().toStdString(), out.toString().toStdString()) << text;
+    }
 }
 
 TEST(MoreToolPage, DecidesWhichNavigationsStay) {
