@@ -1,0 +1,145 @@
+#include "app/ViewController.h"
+
+#include "app/MainWindow.h"
+#include "app/ModuleCellDelegate.h"
+#include "app/ModuleListModel.h"
+#include "app/ModuleSelectionModel.h"
+#include "app/TabViewController.h"
+#include "engine/ModuleInfo.h"
+#include "look/SettingInfo.h"
+#include "look/UIInfo.h"
+#include "look/UIUtil.h"
+#include "ui_ViewController.h"
+
+#include <QLinearGradient>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// A top-to-bottom gradient over whatever box the widget has, so it follows resizes.
+void fillWithGradient(QWidget* widget, const QColor& top, const QColor& bottom) {
+    if (!widget) return;
+    QLinearGradient gradient(0.5, 0, 0.5, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0.0, top);
+    gradient.setColorAt(1.0, bottom);
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::Window, QBrush(gradient));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void embed(QWidget* place, QWidget* view) {
+    auto* layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+}
+
+}  // namespace
+
+ViewController::ViewController(QObject* parent)
+    : TabViewSwitchController(parent), modules(engine::ModuleInfo::modules()) {}
+
+ViewController::~ViewController() { delete ui; }
+
+QWidget* ViewController::loadView() {
+    auto* view = new QWidget;
+    ui = new Ui::ViewController;
+    ui->setupUi(view);
+    brandTitle = ui->brandTitle;
+    moduleView = ui->moduleView;
+    const auto& children = childViewControllers();
+    if (children.size() > 0) embed(ui->containerView, children.at(0)->view());
+    if (children.size() > 1) embed(ui->toolbarView, children.at(1)->view());
+    return view;
+}
+
+void ViewController::viewDidLoad() {
+    look::UIUtil::setTextAttribute(brandTitle, QString::fromStdString(look::SettingInfo::valueOf("product_name")),
+                                   look::UIInfo::nsMyUI("logo_text_font"));
+    brandTitle->setAccessibleName(brandTitle->text());
+
+    model_ = new ModuleListModel(modules, this);
+    delegate_ = new ModuleCellDelegate(this);
+    delegate_->setTableSelectColor(look::UIInfo::nsColor("main_module_select_color"));
+    moduleView->setModel(model_);
+    moduleView->setSelectionModel(
+        new ModuleSelectionModel(model_, [this](int row) { return shouldSelectRow(row); }, model_));
+    moduleView->setItemDelegate(delegate_);
+    moduleView->setUniformItemSizes(true);
+    moduleView->setSelectionMode(QAbstractItemView::SingleSelection);
+    moduleView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    moduleView->setAutoFillBackground(false);
+    moduleView->viewport()->setAutoFillBackground(false);
+
+    connect(ui->closeButton, &QPushButton::clicked, view(), [this] { view()->window()->close(); });
+    connect(ui->minimizeButton, &QPushButton::clicked, view(), [this] { view()->window()->showMinimized(); });
+    connect(ui->zoomButton, &QPushButton::clicked, view(), [this] {
+        QWidget* window = view()->window();
+        window->isMaximized() ? window->showNormal() : window->showMaximized();
+    });
+}
+
+bool ViewController::shouldSelectRow(int row) {
+    if (row < 0 || row >= int(modules.size())) return false;
+    switchTabTo(QString::fromStdString(modules[std::size_t(row)].tab));
+    return true;
+}
+
+void ViewController::viewWillAppear() {
+    TabViewSwitchController::viewWillAppear();
+    setWindowWithoutTitle();
+    drawViewBackground();
+}
+
+void ViewController::viewDidAppear() { TabViewSwitchController::viewDidAppear(); }
+
+TabViewController* ViewController::getTabViewController() const {
+    if (childViewControllers().isEmpty()) return nullptr;
+    const auto& frame = childViewControllers().first()->childViewControllers();
+    return frame.isEmpty() ? nullptr : qobject_cast<TabViewController*>(frame.first());
+}
+
+void ViewController::setWindowWithoutTitle() {
+    if (!isViewLoaded()) return;
+    auto* window = qobject_cast<MainWindow*>(view()->window());
+    if (!window || window == view()) return;
+    window->setTitleHidden(true);
+    window->setMovableByWindowBackground(true);
+}
+
+void ViewController::drawViewBackground() {
+    if (!isViewLoaded()) return;
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Window, look::UIInfo::nsColor("main_view_color"));
+    view()->setPalette(palette);
+    view()->setAutoFillBackground(true);
+
+    if (childViewControllers().isEmpty()) return;
+    BaseViewController* frame = childViewControllers().first();
+    if (frame->isViewLoaded())
+        fillWithGradient(frame->view(), look::UIInfo::nsColor("main_toolbar_color"),
+                         look::UIInfo::nsColor("main_container_light_color"));
+    TabViewController* tabs = getTabViewController();
+    if (tabs && tabs->isViewLoaded())
+        fillWithGradient(tabs->tabView(), look::UIInfo::nsColor("main_container_light_color"),
+                         look::UIInfo::nsColor("main_container_dark_color"));
+}
+
+void ViewController::moveButtons() {
+    if (!ui) return;
+    for (QWidget* button : {static_cast<QWidget*>(ui->closeButton), static_cast<QWidget*>(ui->minimizeButton),
+                            static_cast<QWidget*>(ui->zoomButton)})
+        moveButtonDownFirst(button);
+}
+
+void ViewController::moveButtonDownFirst(QWidget* button) {
+    if (!button) return;
+    if (!trafficLightButtonY) trafficLightButtonY = button->y() - 10.0;
+    button->move(button->x(), int(*trafficLightButtonY));
+}
+
+}  // namespace app
