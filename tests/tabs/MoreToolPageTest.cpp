@@ -1,35 +1,14 @@
 #include "tabs/MoreToolPage.h"
 #include "support/TempDir.h"
-
-#include <QDesktopServices>
-#include <QSignalSpy>
-#include <QTest>
-#include <QWebEngineView>
+#include "UrlRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using tabs::MoreToolPage;
+using tabtest::UrlRecorder;
 using testsupport::TempDir;
 
 namespace {
-
-// Stands in for the default browser: records every address the desktop is asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    static constexpr const char* kSchemes[] = {"http", "https", "file", "mailto"};
-    UrlRecorder() {
-        for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlRecorder() override {
-        for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 QUrl fileUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
@@ -96,5 +75,3 @@ TEST(MoreToolPage, DecidesWhichNavigationsStay) {
 }
 
 }  // namespace
-
-#include "MoreToolPageTest.moc"
