@@ -114,7 +114,8 @@ TEST_F(MoreTool, ThePageLoadsFromTheResourcesFolder) {
         }))
     })");
     EXPECT_EQ(shown["background"].toString(), cssColor(look::UIInfo::nsColor("main_view_color")));
-    EXPECT_EQ(shown["accent"].toString(), cssColor(look::UIInfo::backgroundColor(look::UIInfo::nsMyUI("scan_button_font"))));
+    const QColor accent = look::UIInfo::backgroundColor(look::UIInfo::nsMyUI("scan_button_font"));
+    EXPECT_EQ(shown["accent"].toString(), cssColor(accent));
     const QJsonArray pictures = shown["pictures"].toArray();
     EXPECT_EQ(pictures.size(), 7);
     for (const auto& loaded : pictures) EXPECT_TRUE(loaded.toBool());
