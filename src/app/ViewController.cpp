@@ -74,6 +74,27 @@ void ViewController::viewDidLoad() {
     moduleView->setSelectionBehavior(QAbstractItemView::SelectRows);
     moduleView->setAutoFillBackground(false);
     moduleView->viewport()->setAutoFillBackground(false);
+    // The dashboard is shown first; its row starts selected.
+    if (model_->rowCount() > 0) moduleView->setCurrentIndex(model_->index(0, 0));
+
+    // The window's own buttons, as the window has no title bar: round, coloured, with a sign.
+    const struct {
+        QPushButton* button;
+        const char* sign;
+        const char* colour;
+    } windowButtons[] = {{ui->closeButton, "\u00d7", "#ff5f57"},
+                         {ui->minimizeButton, "\u2212", "#febc2e"},
+                         {ui->zoomButton, "+", "#28c840"}};
+    for (const auto& entry : windowButtons) {
+        entry.button->setText(QString::fromUtf8(entry.sign));
+        entry.button->setFixedSize(18, 18);
+        entry.button->setFocusPolicy(Qt::TabFocus);
+        entry.button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #4d0000; border: 1px solid "
+                                                   "rgba(0,0,0,40); border-radius: 9px; font-size: 12px; "
+                                                   "font-weight: bold; padding: 0; }"
+                                                   "QPushButton:focus { border: 2px solid #3a7bd5; }")
+                                        .arg(QLatin1String(entry.colour)));
+    }
 
     connect(ui->closeButton, &QPushButton::clicked, view(), [this] { view()->window()->close(); });
     connect(ui->minimizeButton, &QPushButton::clicked, view(), [this] { view()->window()->showMinimized(); });
@@ -117,6 +138,12 @@ void ViewController::drawViewBackground() {
     palette.setColor(QPalette::Window, look::UIInfo::nsColor("main_view_color"));
     view()->setPalette(palette);
     view()->setAutoFillBackground(true);
+    // The window's resize edge around the content takes the same colour.
+    if (QWidget* window = view()->window(); window != view()) {
+        QPalette edge = window->palette();
+        edge.setColor(QPalette::Window, palette.color(QPalette::Window));
+        window->setPalette(edge);
+    }
 
     if (childViewControllers().isEmpty()) return;
     BaseViewController* frame = childViewControllers().first();

@@ -185,18 +185,24 @@ CatalogueResult ModuleInfo::loadCatalogue(const std::string& path) {
     return result;
 }
 
+CatalogueResult ModuleInfo::loadBundleCatalogue() {
+    const std::string name = bundlename() + "Modules";
+    std::optional<std::string> path = platform::Bundle::pathForResource(name, "plist");
+    CatalogueResult result;
+    if (!path)
+        result.error = "is missing: no " + name + ".plist in " + platform::Bundle::root();
+    else
+        result = loadCatalogue(*path);
+    if (!result.ok())
+        result.error = "Dustpan cannot start: the module catalogue " + (path ? *path + " " : std::string()) + result.error;
+    return result;
+}
+
 std::vector<Module>& ModuleInfo::modules() {
     static std::vector<Module>* catalogue = [] {
-        const std::string name = bundlename() + "Modules";
-        std::optional<std::string> path = platform::Bundle::pathForResource(name, "plist");
-        CatalogueResult result;
-        if (!path)
-            result.error = "is missing: no " + name + ".plist in " + platform::Bundle::root();
-        else
-            result = loadCatalogue(*path);
+        CatalogueResult result = loadBundleCatalogue();
         if (!result.ok()) {
-            std::fprintf(stderr, "Dustpan cannot start: the module catalogue %s%s%s\n", path ? path->c_str() : "",
-                         path ? " " : "", result.error.c_str());
+            std::fprintf(stderr, "%s\n", result.error.c_str());
             std::exit(EXIT_FAILURE);
         }
         return new std::vector<Module>(std::move(result.modules));

@@ -31,6 +31,8 @@ public:
     // program with one message on standard error.
     static std::vector<Module>& modules();
 
+    // Reads and checks the bundle's catalogue; on failure `error` is the one whole message.
+    static CatalogueResult loadBundleCatalogue();
     // Reads and checks a catalogue file; its own folder is the resources folder that
     // entry 4's page address is resolved against.
     static CatalogueResult loadCatalogue(const std::string& path);

@@ -39,6 +39,9 @@ public:
     explicit BatteryView(QWidget* parent = nullptr);
     explicit BatteryView(Source source, QWidget* parent = nullptr);
 
+    // Wide enough for the legends at the graphs' font, high enough for picture and caption.
+    QSize sizeHint() const override { return QSize(500, 100); }
+
     // Checks for a battery, then draws the graph.
     void drawGraph(GraphCanvas& context) override;
     void drawBatteryBarGraphInContext(GraphCanvas& context);
