@@ -7,6 +7,7 @@
 #include "app/Popover.h"
 #include "app/SingleInstance.h"
 #include "app/Storyboard.h"
+#include "app/Windows.h"
 #include "engine/ModuleInfo.h"
 #include "graphs/EventMonitor.h"
 #include "graphs/StatusViewController.h"
@@ -78,15 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::buildTrayMenu() {
     trayMenu_ = std::make_unique<QMenu>();
     QAction* open = trayMenu_->addAction(QStringLiteral("Open Dustpan"));
-    connect(open, &QAction::triggered, this, [this] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != QLatin1String("mainWindow")) continue;
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            window->show();
-            window->raise();
-            window->activateWindow();
-        }
-    });
+    connect(open, &QAction::triggered, this, [] { Windows::bringMainWindowsForward(); });
     trayMenu_->addSeparator();
     QAction* quit = trayMenu_->addAction(QStringLiteral("Quit"));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
@@ -115,14 +108,7 @@ bool AppDelegate::hasVisibleWindows() {
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool visibleWindows) {
-    if (visibleWindows) return true;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("mainWindow")) continue;
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (!visibleWindows) Windows::bringMainWindowsForward();
     return true;
 }
 
@@ -159,6 +145,8 @@ int AppDelegate::run(QApplication& application) {
     connect(&instance, &SingleInstance::popoverRequested, &delegate, &AppDelegate::showPopover);
     delegate.setMainWindow(instantiateMainWindow());
     delegate.applicationDidFinishLaunching();
+    // Without a tray nothing would be left to quit from once the window is closed.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) QApplication::setQuitOnLastWindowClosed(true);
     if (delegate.mainWindow()) delegate.mainWindow()->show();
     if (popover) delegate.showPopover();
     const int status = application.exec();

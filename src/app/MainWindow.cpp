@@ -2,6 +2,8 @@
 
 #include "app/ViewController.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -19,6 +21,11 @@ MainWindow::MainWindow(ViewController* content, QWidget* parent)
         content_->setParent(this);
         layout->addWidget(content_->view());
     }
+    auto* quit = new QAction(QStringLiteral("Quit"), this);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    addAction(quit);
     resize(1280, 820);
     setMinimumSize(1000, 680);
 }

@@ -17,7 +17,6 @@ QVariant ModuleListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole:
         return QString::fromStdString(module.title);
     case Qt::DecorationRole:
         return look::NamedImage::icon(module.image);

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -33,12 +34,12 @@ void Popover::setContentViewController(BaseViewController* controller) {
 QPoint Popover::placement(const QRect& anchor, const QPoint& cursor, const QSize& size, const QRect& screen) {
     QPoint at;
     if (anchor.isValid() && !anchor.isEmpty()) {
-        at = QPoint(anchor.center().x() - size.width() / 2, anchor.bottom() + 1);
+        at = QPoint(anchor.x() + anchor.width() / 2 - size.width() / 2, anchor.y() + anchor.height());
         // A panel at the bottom of the screen: open above the icon instead.
-        if (at.y() + size.height() > screen.bottom() + 1) at.setY(anchor.top() - size.height());
+        if (at.y() + size.height() > screen.y() + screen.height()) at.setY(anchor.y() - size.height());
     } else {
         at = QPoint(cursor.x() - size.width() / 2, cursor.y() + 8);
-        if (at.y() + size.height() > screen.bottom() + 1) at.setY(cursor.y() - 8 - size.height());
+        if (at.y() + size.height() > screen.y() + screen.height()) at.setY(cursor.y() - 8 - size.height());
     }
     at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
     at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
@@ -47,11 +48,13 @@ QPoint Popover::placement(const QRect& anchor, const QPoint& cursor, const QSize
 
 void Popover::showRelativeTo(const QRect& anchor) {
     if (content_ && layout()->count() == 0) layout()->addWidget(content_->view());
-    adjustSize();
     const QPoint cursor = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(anchor.isValid() ? anchor.center() : cursor);
     if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    // The graphs' own size, not adjustSize's cap at two thirds of the screen.
+    const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted);
+    resize(wanted.boundedTo(area.size()));
     move(placement(anchor, cursor, size(), area));
     show();
     raise();
@@ -60,5 +63,13 @@ void Popover::showRelativeTo(const QRect& anchor) {
 }
 
 void Popover::performClose() { hide(); }
+
+void Popover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        performClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 }  // namespace app

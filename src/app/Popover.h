@@ -27,6 +27,10 @@ public:
     // Where the popover goes for an anchor on a screen whose usable area is `screen`.
     static QPoint placement(const QRect& anchor, const QPoint& cursor, const QSize& size, const QRect& screen);
 
+protected:
+    // Escape closes it, as it would a menu.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QPointer<BaseViewController> content_;
 };

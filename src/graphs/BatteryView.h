@@ -39,6 +39,9 @@ public:
     explicit BatteryView(QWidget* parent = nullptr);
     explicit BatteryView(Source source, QWidget* parent = nullptr);
 
+    // Whether the source has a battery to draw.
+    bool hasBattery() const { return source_.present && source_.present(); }
+
     // Wide enough for the legends at the graphs' font, high enough for picture and caption.
     QSize sizeHint() const override { return QSize(500, 100); }
 

@@ -4,9 +4,8 @@
 #include "graphs/CPUView.h"
 #include "graphs/DiskView.h"
 #include "graphs/MemoryView.h"
+#include "app/Windows.h"
 #include "ui_StatusViewController.h"
-
-#include <QApplication>
 
 namespace graphs {
 
@@ -31,6 +30,8 @@ void StatusViewController::viewDidLoad() {
     for (GraphView* graph : std::initializer_list<GraphView*>{dbView, memoryView, cpuView, batteryView}) {
         if (graph) graph->setTextColor(Qt::black);
     }
+    // A machine without a battery would show an empty band at the bottom of the popover.
+    if (batteryView && !batteryView->hasBattery()) batteryView->hide();
 }
 
 void StatusViewController::viewDidAppear() { timers_.start(); }
@@ -50,14 +51,6 @@ void StatusViewController::startTimerWithTag(const QString& tag) {
     if (graph) graph->redraw();
 }
 
-void StatusViewController::showMainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("mainWindow")) continue;
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-}
+void StatusViewController::showMainWindow() { app::Windows::bringMainWindowsForward(); }
 
 }  // namespace graphs

@@ -53,12 +53,15 @@ void UIUtil::setMenuAttribute(QToolButton* menu, const QString& title, const MyU
 
 void UIUtil::setTextAttribute(QLabel* txt, const QString& title, const MyUI& myui) {
     if (!txt) return;
+    // Texts come from file names, paths and other programs' files: never parse them as markup.
+    txt->setTextFormat(Qt::PlainText);
     txt->setText(title);
     setTextAttribute(txt, myui);
 }
 
 void UIUtil::setTextAttribute(QLabel* txt, const MyUI& myui) {
     if (!txt) return;
+    txt->setTextFormat(Qt::PlainText);
     txt->setFont(fontOf(myui));
     QPalette palette = txt->palette();
     palette.setColor(QPalette::WindowText, UIInfo::textColor(myui));

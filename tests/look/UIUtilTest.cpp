@@ -85,6 +85,26 @@ TEST(UIUtilText, SetsTitleOrRestylesTheCurrentText) {
     EXPECT_TRUE(empty.text().isEmpty());
 }
 
+TEST(UIUtilText, TextFromFilesIsShownAsPlainTextNeverAsMarkup) {
+    // A file named like markup must show its name, not bold text or a link.
+    for (const QString& name : {QString("<b>x</b>"), QString("<a href=\"file:///etc\">y</a>"), QString("a &amp; b")}) {
+        QLabel label;
+        UIUtil::setTextAttribute(&label, name, record(0));
+        EXPECT_EQ(label.textFormat(), Qt::PlainText);
+        EXPECT_EQ(label.text(), name);
+        QLabel restyled;
+        restyled.setText(name);
+        UIUtil::setTextAttribute(&restyled, record(0));
+        EXPECT_EQ(restyled.textFormat(), Qt::PlainText);
+        // Shown as the characters themselves: wider than the markup would render.
+        QLabel rich;
+        rich.setFont(restyled.font());
+        rich.setTextFormat(Qt::RichText);
+        rich.setText(name);
+        EXPECT_GT(restyled.sizeHint().width(), rich.sizeHint().width()) << name.toStdString();
+    }
+}
+
 QAbstractButton* button(const QMessageBox& box, const QString& title) {
     for (QAbstractButton* b : box.buttons())
         if (b->text() == title) return b;
