@@ -1,6 +1,8 @@
 #include "tabs/MoreToolViewController.h"
 
 #include "engine/ModuleInfo.h"
+#include "look/UIInfo.h"
+#include "look/UIUtil.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 #include "tabs/MoreToolPage.h"
@@ -39,11 +41,12 @@ QWidget* MoreToolViewController::loadView() {
     auto* view = new QWidget;
     if (!webEngineCanStart()) {
         auto* layout = new QVBoxLayout(view);
-        unavailableNote_ = new QLabel(
-            QStringLiteral("The more tools page cannot be shown while Dustpan runs as root. "
-                           "Start Dustpan as your own user to see it."),
-            view);
+        unavailableNote_ = new QLabel(view);
         unavailableNote_->setObjectName(QStringLiteral("unavailableNote"));
+        look::UIUtil::setTextAttribute(unavailableNote_,
+                                       QStringLiteral("The more tools page cannot be shown while Dustpan runs as root. "
+                                                      "Start Dustpan as your own user to see it."),
+                                       look::UIInfo::nsMyUI("module_description_font"));
         unavailableNote_->setTextFormat(Qt::PlainText);
         unavailableNote_->setWordWrap(true);
         unavailableNote_->setAlignment(Qt::AlignCenter);
