@@ -58,11 +58,15 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
         const QPoint at = mapFromGlobal(event->globalPosition().toPoint());
         const Qt::Edges edges = edgesAt(at);
         if (edges) {
+            lastGesture_ = Gesture::Resize;
+            lastEdges_ = edges;
             windowHandle()->startSystemResize(edges);
             event->accept();
             return;
         }
         if (movable_) {
+            lastGesture_ = Gesture::Move;
+            lastEdges_ = {};
             windowHandle()->startSystemMove();
             event->accept();
             return;

@@ -28,6 +28,12 @@ public:
     // The window edges under a point of the window (none inside the content).
     Qt::Edges edgesAt(const QPoint& position) const;
 
+    // What the last press that reached the window asked of the window system: a move, or a
+    // resize from these edges.
+    enum class Gesture { None, Move, Resize };
+    Gesture lastGesture() const { return lastGesture_; }
+    Qt::Edges lastResizeEdges() const { return lastEdges_; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -35,6 +41,8 @@ protected:
 private:
     ViewController* content_;
     bool movable_ = false;
+    Gesture lastGesture_ = Gesture::None;
+    Qt::Edges lastEdges_;
 };
 
 }  // namespace app

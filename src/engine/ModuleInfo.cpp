@@ -186,9 +186,16 @@ CatalogueResult ModuleInfo::loadCatalogue(const std::string& path) {
 }
 
 CatalogueResult ModuleInfo::loadBundleCatalogue() {
+    CatalogueResult result;
+    // The catalogue's name comes from the information file: when that is what fails, say so.
+    if (bundlename().empty()) {
+        platform::PlistResult info = platform::Bundle::readInfoDictionary();
+        result.error = "Dustpan cannot start: " +
+                       (info.ok() ? platform::Bundle::root() + "/Info.plist has no text \"CFBundleName\"" : info.error);
+        return result;
+    }
     const std::string name = bundlename() + "Modules";
     std::optional<std::string> path = platform::Bundle::pathForResource(name, "plist");
-    CatalogueResult result;
     if (!path)
         result.error = "is missing: no " + name + ".plist in " + platform::Bundle::root();
     else

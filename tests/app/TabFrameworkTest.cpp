@@ -16,9 +16,12 @@ namespace {
 using app::TabViewController;
 using app::TabViewSwitchController;
 
-// A detail tab that counts its reloads and what it was handed.
+// A tab that counts its reloads, what it was handed and its appearances.
 class RecordingTab : public TabViewSwitchController {
 public:
+    void viewDidAppear() override { ++appeared; }
+    void viewDidDisappear() override { ++disappeared; }
+    int appeared = 0, disappeared = 0;
     void reloadData() override { ++reloads; }
     void updateScanInfo(std::int64_t size, float percent) override {
         lastSize = size;
@@ -199,6 +202,23 @@ TEST_F(TabFramework, TheBaseReloadOnlyPrintsItsLine) {
     testing::internal::CaptureStdout();
     controller.reloadData();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "You have to implement reloadData method in sub class\n");
+}
+
+TEST_F(TabFramework, PagesAppearAndDisappearAsTheyAreSwitchedAndTheirWindowHides) {
+    app::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
+    harness.show();
+    screen()->switchTabTo("applicationJunkOverview");
+    auto* page = dynamic_cast<RecordingTab*>(child(4));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->appeared, 1);
+    screen()->switchTabTo("dashboard");
+    EXPECT_EQ(page->disappeared, 1);
+    screen()->switchTabTo("applicationJunkOverview");
+    EXPECT_EQ(page->appeared, 2);
+    harness.window()->hide();
+    EXPECT_EQ(page->disappeared, 2);
+    harness.window()->show();
+    EXPECT_EQ(page->appeared, 3);
 }
 
 TEST_F(TabFramework, ASwitchSlidesOnScreenButNotToTheTabAlreadyShown) {

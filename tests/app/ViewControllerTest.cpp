@@ -231,6 +231,42 @@ TEST_F(WindowContent, EveryControlOfTheWindowHasAnAccessibleName) {
     EXPECT_GT(checked, 20);
 }
 
+TEST_F(WindowContent, DraggingTheBackgroundMovesTheWindowAndItsEdgesResizeIt) {
+    harness.show();
+    app::MainWindow* window = harness.window();
+    using Gesture = app::MainWindow::Gesture;
+    // A press on the brand title, which takes no clicks, reaches the window: a move.
+    QTest::mousePress(content()->brandTitle, Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(window->lastGesture(), Gesture::Move);
+    QTest::mouseRelease(content()->brandTitle, Qt::LeftButton, {}, {10, 10});
+    // On the edge around the content: a resize from that edge.
+    QTest::mousePress(window, Qt::LeftButton, {}, {window->width() - 2, window->height() / 2});
+    EXPECT_EQ(window->lastGesture(), Gesture::Resize);
+    EXPECT_EQ(window->lastResizeEdges(), Qt::RightEdge);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, {window->width() - 2, window->height() / 2});
+    // A press on a control stays with the control.
+    QTest::mousePress(window, Qt::LeftButton, {}, {1, 1});
+    EXPECT_EQ(window->lastResizeEdges(), Qt::LeftEdge | Qt::TopEdge);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, {1, 1});
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(1).center());
+    EXPECT_EQ(window->lastResizeEdges(), Qt::LeftEdge | Qt::TopEdge);
+}
+
+TEST_F(WindowContent, MoveButtonsPutsTheThreeWindowButtonsTenAboveTheFirst) {
+    harness.show();
+    QWidget* view = content()->view();
+    auto* close = view->findChild<QWidget*>("closeButton");
+    auto* minimise = view->findChild<QWidget*>("minimizeButton");
+    auto* zoom = view->findChild<QWidget*>("zoomButton");
+    const int firstY = close->y();
+    EXPECT_FALSE(content()->trafficLightButtonY.has_value());
+    zoom->move(zoom->x(), firstY + 7);
+    content()->moveButtons();
+    ASSERT_TRUE(content()->trafficLightButtonY.has_value());
+    EXPECT_EQ(*content()->trafficLightButtonY, firstY - 10.0);
+    for (QWidget* button : {close, minimise, zoom}) EXPECT_EQ(button->y(), firstY - 10) << button->objectName().toStdString();
+}
+
 TEST_F(WindowContent, EdgesResizeAndTheInsideDoesNot) {
     app::MainWindow* window = harness.window();
     window->resize(1100, 700);
