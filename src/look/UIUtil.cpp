@@ -20,6 +20,9 @@ const char* const kConfirmName = "confirm";
 QFont fontOf(const MyUI& myui) { return NSFontExt::fontWithName(myui.name, myui.size); }
 
 void styleButtonTitle(QAbstractButton* btn, const QString& title, const MyUI& myui) {
+    // A name that only repeated the old title follows the new one, so a screen reader says
+    // what the button does now ("Scanning", "42%"); a name of its own stays.
+    if (btn->accessibleName().isEmpty() || btn->accessibleName() == btn->text()) btn->setAccessibleName(title);
     btn->setText(title);
     btn->setFont(fontOf(myui));
     QPalette palette = btn->palette();

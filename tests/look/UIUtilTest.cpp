@@ -48,6 +48,20 @@ TEST(UIUtilButton, BackgroundOnlyWhenOpaqueEnoughAndKeptOtherwise) {
     EXPECT_TRUE(button.autoFillBackground());
 }
 
+TEST(UIUtilButton, AccessibleNameFollowsTheTitleUnlessItIsItsOwn) {
+    QPushButton scan("Scan");
+    scan.setAccessibleName("Scan");
+    UIUtil::setBtnAttribute(&scan, "42%", record(0));
+    EXPECT_EQ(scan.accessibleName(), "42%");
+    QPushButton unnamed;
+    UIUtil::setBtnAttribute(&unnamed, "Review", record(0));
+    EXPECT_EQ(unnamed.accessibleName(), "Review");
+    QPushButton review("Review");
+    review.setAccessibleName("Review system junk");
+    UIUtil::setBtnAttribute(&review, "Review", record(0));
+    EXPECT_EQ(review.accessibleName(), "Review system junk");
+}
+
 TEST(UIUtilMenu, ActionAndPullDownTitles) {
     QAction action;
     UIUtil::setMenuAttribute(&action, "Sort By", record(1, 255));
