@@ -9,7 +9,7 @@
 #include "graphs/StatusViewController.h"
 #include "tabs/DashboardViewController.h"
 #include "tabs/DetailViewController.h"
-#include "tabs/MoreTooleViewController.h"
+#include "tabs/MoreToolViewController.h"
 #include "tabs/OverviewViewController.h"
 
 namespace app {

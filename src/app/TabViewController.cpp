@@ -68,6 +68,7 @@ void TabViewController::transitionFromViewController(BaseViewController* from, B
     if (!animate) {
         pages_->setCurrentWidget(target);
         current_ = to;
+        emit currentChanged(to);
         return;
     }
 
@@ -78,6 +79,7 @@ void TabViewController::transitionFromViewController(BaseViewController* from, B
     target->resize(size);
     pages_->setCurrentWidget(target);
     current_ = to;
+    emit currentChanged(to);
     const QPixmap after = target->grab();
 
     QPoint outEnd, inStart;

@@ -36,6 +36,10 @@ public:
     QStackedWidget* tabView() const { return pages_; }
     bool isAnimating() const;
 
+signals:
+    // A transition made `current` the page shown.
+    void currentChanged(app::BaseViewController* current);
+
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;

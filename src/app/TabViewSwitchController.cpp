@@ -113,11 +113,14 @@ void TabViewSwitchController::switchTabTo(const QString& identifier) {
     switchTabWithTransition(getTabWithIndentifier(identifier));
 }
 
+QString TabViewSwitchController::twinOf(QString identifier) {
+    if (identifier.contains(QLatin1String("Overview")))
+        return identifier.replace(QLatin1String("Overview"), QLatin1String("Detail"));
+    return identifier.replace(QLatin1String("Detail"), QLatin1String("Overview"));
+}
+
 QString TabViewSwitchController::getTwinTabIdentifier() const {
-    if (!tabIdentifier) return QString();
-    QString twin = *tabIdentifier;
-    if (twin.contains(QLatin1String("Overview"))) return twin.replace(QLatin1String("Overview"), QLatin1String("Detail"));
-    return twin.replace(QLatin1String("Detail"), QLatin1String("Overview"));
+    return tabIdentifier ? twinOf(*tabIdentifier) : QString();
 }
 
 void TabViewSwitchController::switchToTwinTab() {

@@ -33,6 +33,8 @@ public:
     void switchToTwinTab();
     // The identifier with "Overview" and "Detail" exchanged; empty when the tab has none.
     QString getTwinTabIdentifier() const;
+    // The identifier with "Overview" and "Detail" exchanged.
+    static QString twinOf(QString identifier);
     void reloadTwinTabData();
     void reloadAllTabData();
     void reloadTabWhenScanDone(const QString& identifier, std::int64_t size, float percent);

@@ -106,6 +106,7 @@ void ViewController::viewDidLoad() {
 
 bool ViewController::shouldSelectRow(int row) {
     if (row < 0 || row >= int(modules.size())) return false;
+    if (following_) return true;
     switchTabTo(QString::fromStdString(modules[std::size_t(row)].tab));
     return true;
 }
@@ -116,7 +117,36 @@ void ViewController::viewWillAppear() {
     drawViewBackground();
 }
 
-void ViewController::viewDidAppear() { TabViewSwitchController::viewDidAppear(); }
+void ViewController::viewDidAppear() {
+    TabViewSwitchController::viewDidAppear();
+    // Review, Back and a finished scan switch tabs from inside them; the list follows.
+    if (TabViewController* tabs = getTabViewController())
+        connect(tabs, &TabViewController::currentChanged, this, &ViewController::followTab, Qt::UniqueConnection);
+}
+
+void ViewController::followTab(BaseViewController* current) {
+    if (!moduleView || !model_) return;
+    QString shown;
+    if (auto* tab = qobject_cast<TabViewSwitchController*>(current); tab && tab->tabIdentifier) {
+        shown = *tab->tabIdentifier;
+    } else if (TabViewController* tabs = getTabViewController()) {
+        // The layout's dashboard and more-tools tabs carry no identifier.
+        const qsizetype position = tabs->childViewControllers().indexOf(current);
+        shown = position == 0 ? QStringLiteral("dashboard") : position == 3 ? QStringLiteral("moreTool") : QString();
+    }
+    if (shown.isEmpty()) return;
+    const QString twin = twinOf(shown);
+    for (int row = 0; row < int(modules.size()); ++row) {
+        const QString tab = QString::fromStdString(modules[std::size_t(row)].tab);
+        if (tab != shown && tab != twin) continue;
+        if (moduleView->currentIndex().row() != row) {
+            following_ = true;
+            moduleView->setCurrentIndex(model_->index(row, 0));
+            following_ = false;
+        }
+        return;
+    }
+}
 
 TabViewController* ViewController::getTabViewController() const {
     if (childViewControllers().isEmpty()) return nullptr;

@@ -49,6 +49,8 @@ public:
     ModuleCellDelegate* moduleDelegate() const { return delegate_; }
     // The list asks before selecting a row: switches to the entry's tab and allows it.
     bool shouldSelectRow(int row);
+    // Selects the row of the module whose tab (or its twin) is now shown, without switching.
+    void followTab(BaseViewController* current);
 
     Ui::ViewController* ui = nullptr;
 
@@ -58,6 +60,7 @@ protected:
 private:
     ModuleListModel* model_ = nullptr;
     ModuleCellDelegate* delegate_ = nullptr;
+    bool following_ = false;
 };
 
 }  // namespace app

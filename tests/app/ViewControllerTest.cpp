@@ -125,6 +125,21 @@ TEST_F(WindowContent, PickingARowSwitchesToItsTab) {
     EXPECT_EQ(TabViewSwitchController::tabIndex, 4);
 }
 
+TEST_F(WindowContent, TheListFollowsSwitchesMadeInsideTheTabs) {
+    harness.show();
+    // Review on the dashboard and Back in a detail tab switch from inside the tabs.
+    content()->switchTabTo("applicationJunkDetail");
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(2, {}));
+    content()->switchTabTo("moreTool");
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(4, {}));
+    content()->switchTabTo("dashboard");
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {}));
+    // Following the tab switched nothing by itself.
+    EXPECT_EQ(TabViewSwitchController::tabIndex, 0);
+    EXPECT_EQ(TabViewSwitchController::vcDict.value("applicationJunkDetail"), 4);
+    EXPECT_FALSE(TabViewSwitchController::vcDict.contains("applicationJunkOverview"));
+}
+
 // The colour at the middle of a row as the delegate paints it.
 QColor paintedRowColor(const app::CustomHighlineRowView& delegate, bool selected) {
     QImage image(40, 20, QImage::Format_ARGB32);

@@ -3,7 +3,7 @@
 #include "app/TabViewController.h"
 #include "tabs/DashboardViewController.h"
 #include "tabs/DetailViewController.h"
-#include "tabs/MoreTooleViewController.h"
+#include "tabs/MoreToolViewController.h"
 #include "tabs/OverviewViewController.h"
 
 #include <QPushButton>
