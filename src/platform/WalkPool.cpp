@@ -1,6 +1,8 @@
 #include "platform/WalkPool.h"
 
 #include <algorithm>
+#include <new>
+#include <pthread.h>
 #include <thread>
 
 namespace platform {
@@ -22,11 +24,25 @@ WalkPool& WalkPool::shared() {
 }
 
 WalkPool::WalkPool() {
-    for (std::size_t i = 0; i < threadCount(); ++i) std::thread([this, i] { work(i); }).detach();
+    // A forked child has none of the threads: it starts its own on its first walk.
+    ::pthread_atfork(nullptr, nullptr, [] { shared().forgetThreads(); });
+}
+
+void WalkPool::forgetThreads() {
+    new (&mutex_) std::mutex;
+    new (&wake_) std::condition_variable;
+    new (&left_) std::condition_variable;
+    jobs_.clear();
+    sleeping_.store(0);
+    started_ = false;
 }
 
 void WalkPool::attach(Job* job) {
     std::lock_guard lock(mutex_);
+    if (!started_) {
+        started_ = true;
+        for (std::size_t i = 0; i < threadCount(); ++i) std::thread([this, i] { work(i); }).detach();
+    }
     jobs_.push_back(job);
 }
 

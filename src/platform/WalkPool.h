@@ -42,12 +42,14 @@ public:
 private:
     WalkPool();
     void work(std::size_t index);
+    void forgetThreads();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable left_;
     std::vector<Job*> jobs_;
     std::size_t next_ = 0;
+    bool started_ = false;
     std::atomic<std::size_t> sleeping_{0};
 };
 
