@@ -4,7 +4,6 @@
 #include "platform/DirectoryWalker.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
-#include "platform/SafeRemove.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -145,19 +144,6 @@ ChildrenInfo FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
 
     if (pending > 0) postProgress(std::string(), pending);
     return result;
-}
-
-bool FolderInfo::deleteFile(const std::string& path) {
-    switch (platform::SafeRemove::remove(path)) {
-    case platform::SafeRemove::Outcome::Removed:
-        return true;
-    case platform::SafeRemove::Outcome::NotDeletable:
-        platform::Console::line(path + "  is not deletable!");
-        return false;
-    case platform::SafeRemove::Outcome::Failed:
-        break;
-    }
-    return false;
 }
 
 std::map<std::string, std::int64_t> FolderInfo::getFolderUsageWithFilter(const std::string& path,

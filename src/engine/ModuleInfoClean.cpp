@@ -2,58 +2,87 @@
 // deleted nodes out of the catalogue on the main queue.
 #include "engine/ModuleInfo.h"
 #include "platform/Console.h"
-#include "platform/Dispatch.h"
+#include "platform/FileUrl.h"
+#include "platform/MainCallback.h"
+#include "platform/SafeRemove.h"
 
+#include <algorithm>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace engine {
 
 namespace {
 
-// The values the task reads, copied on the main thread so the task never touches a node
-// that the main thread may change meanwhile. `node` only identifies the node later.
-struct ChildSnapshot {
+// What the task reads of the nodes, copied on the main thread so the task never reads a
+// field that the main thread may change meanwhile (a node's url, identity and kind are set
+// when it is made and never change). `gone` marks a node the task has taken out of the
+// catalogue, so the task knows the catalogue's lists as they will be.
+struct ChildEntry {
     FolderInfoPtr node;
     CheckState checked;
-    std::string url;
     std::int64_t size;
+    bool gone = false;
 };
 
-struct FileSnapshot {
+struct FileEntry {
     FolderInfoPtr node;
     CheckState checked;
-    std::string url;
     std::int64_t size;
-    std::vector<ChildSnapshot> children;
+    std::size_t firstChild;  // into CategorySnapshot::children
+    std::size_t childCount;
+    bool gone = false;
 };
 
 struct CategorySnapshot {
     std::string type;
     CheckState state;
-    std::vector<FileSnapshot> files;
+    std::vector<std::string> places;  // the paths it was scanned from
+    std::vector<FileEntry> files;
+    std::vector<ChildEntry> children;
 };
 
-// Paths of deleted items; an item at or below one of them is gone too.
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using PathSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+
+// Paths of deleted items; an item at or below a deleted folder is gone too.
 class GonePaths {
 public:
-    void add(const std::string& path) { paths_.insert(path); }
-    bool empty() const { return paths_.empty(); }
+    void add(const std::string& path, bool folder) {
+        items_.insert(path);
+        if (folder) folders_.insert(path);
+    }
+    bool empty() const { return items_.empty(); }
     bool covers(std::string_view path) const {
-        // The path itself, then each folder above it: depth lookups, not one per deleted item.
-        while (!paths_.empty() && !path.empty()) {
-            if (paths_.find(path) != paths_.end()) return true;
+        if (items_.empty()) return false;
+        if (items_.find(path) != items_.end()) return true;
+        // Each folder above the path: depth lookups, and none when no folder went.
+        while (!folders_.empty()) {
             std::size_t slash = path.rfind('/');
             if (slash == std::string_view::npos || slash == 0) break;
             path = path.substr(0, slash);
+            if (folders_.find(path) != folders_.end()) return true;
         }
         return false;
     }
 
 private:
-    std::set<std::string, std::less<>> paths_;
+    PathSet items_;
+    PathSet folders_;
+};
+
+// What one category's update takes out of one list of the catalogue, in list order.
+struct ListRemoval {
+    std::size_t category;
+    std::vector<const FolderInfo*> files;
+    // Children of files that stay: each file with its children to take out.
+    std::vector<std::pair<const FolderInfo*, std::vector<const FolderInfo*>>> children;
 };
 
 std::int64_t sizeOf(const std::vector<FolderInfoPtr>& nodes) {
@@ -62,12 +91,32 @@ std::int64_t sizeOf(const std::vector<FolderInfoPtr>& nodes) {
     return total;
 }
 
-void renumber(std::vector<FolderInfoPtr>& nodes) {
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
+void renumber(std::vector<FolderInfoPtr>& nodes, std::size_t from = 0) {
+    for (std::size_t i = from; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
 }
 
-// Removes the nodes whose items are gone and renumbers the rest; a list that lost nothing
-// keeps its numbers. True when something went.
+// Takes the given nodes, in list order, out of a list in one pass and renumbers what follows
+// the first of them. False when a node was not found in order: the list changed since.
+bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const FolderInfo*>& gone) {
+    if (gone.empty()) return true;
+    std::size_t next = 0, kept = 0, first = nodes.size();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (next < gone.size() && nodes[i].get() == gone[next]) {
+            ++next;
+            if (first == nodes.size()) first = kept;
+            continue;
+        }
+        if (kept != i) nodes[kept] = std::move(nodes[i]);
+        ++kept;
+    }
+    nodes.resize(kept);
+    renumber(nodes, std::min(first, nodes.size()));
+    return next == gone.size();
+}
+
+// Removes the nodes whose items are gone, by path, and renumbers the rest; a list that lost
+// nothing keeps its numbers. True when something went. For lists that a scan replaced while
+// the clean ran.
 bool removeGone(std::vector<FolderInfoPtr>& nodes, const GonePaths& deleted) {
     std::size_t before = nodes.size();
     std::erase_if(nodes, [&](const FolderInfoPtr& n) { return deleted.covers(n->url); });
@@ -76,21 +125,31 @@ bool removeGone(std::vector<FolderInfoPtr>& nodes, const GonePaths& deleted) {
     return true;
 }
 
-// Takes every node of the module whose item is gone out of the catalogue: the same file may
-// stand in several categories (the large-and-old-files module lists a copy by size) or under
-// several places.
-void purgeModule(Module& module, const GonePaths& deleted) {
-    if (deleted.empty()) return;
-    for (Category& category : module.categories) {
-        bool changed = removeGone(category.files, deleted);
-        for (const FolderInfoPtr& file : category.files) {
-            if (removeGone(file->children, deleted)) {
-                file->size = sizeOf(file->children);
-                changed = true;
-            }
+bool removeGoneFromCategory(Category& category, const GonePaths& deleted) {
+    bool changed = removeGone(category.files, deleted);
+    for (const FolderInfoPtr& file : category.files) {
+        if (removeGone(file->children, deleted)) {
+            file->size = sizeOf(file->children);
+            changed = true;
         }
-        if (changed) category.size = sizeOf(category.files);
     }
+    return changed;
+}
+
+// Applies one category's removals; by path when the lists are no longer the ones the clean
+// saw.
+void applyRemoval(Category& category, const ListRemoval& removal, const GonePaths& deleted) {
+    bool inOrder = removeInOrder(category.files, removal.files);
+    // The folders that lose children, found in one pass: they come in list order too.
+    std::size_t next = 0;
+    for (const FolderInfoPtr& file : category.files) {
+        if (next == removal.children.size()) break;
+        if (file.get() != removal.children[next].first) continue;
+        inOrder = removeInOrder(file->children, removal.children[next].second) && inOrder;
+        file->size = sizeOf(file->children);
+        ++next;
+    }
+    if (!inOrder || next != removal.children.size()) removeGoneFromCategory(category, deleted);
 }
 
 Module* moduleAt(std::int64_t index) {
@@ -104,84 +163,186 @@ Category* categoryAt(std::int64_t moduleIndex, std::size_t c) {
     return module && c < module->categories.size() ? &module->categories[c] : nullptr;
 }
 
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool isBelow(std::string_view path, std::string_view folder) {
+    if (folder == "/") return path.size() > 1 && path.front() == '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// The folder a node's item was found below: the deepest place of its category that holds
+// it, the item's own folder when the item is a place itself; else the home folder, else "/"
+// (then no link at all is followed on the way).
+std::string rootFor(const std::string& path, const std::vector<std::string>& places, const std::string& home) {
+    const std::string* best = nullptr;
+    bool isPlace = false;
+    for (const std::string& place : places) {
+        if (place == path) isPlace = true;
+        else if (isBelow(path, place) && (!best || place.size() > best->size())) best = &place;
+    }
+    if (best) return *best;
+    if (isPlace) return std::string();
+    if (!home.empty() && isBelow(path, home)) return home;
+    return "/";
+}
+
+std::vector<std::string> placesOf(const Category& category) {
+    std::vector<std::string> places;
+    auto add = [&places](const FolderUrl& entry) {
+        if (std::optional<std::string> path = platform::FileUrl::toPath(entry.url))
+            places.push_back(withoutTrailingSlash(std::move(*path)));
+    };
+    add(category.url);
+    for (const FolderUrl& entry : category.urls) add(entry);
+    return places;
+}
+
+// After a category's deletions: marks every node of the module that they took away and
+// lists, per category, the nodes the catalogue must lose, in list order.
+std::vector<ListRemoval> planRemoval(std::vector<CategorySnapshot>& module, const GonePaths& batch) {
+    std::vector<ListRemoval> plan;
+    for (std::size_t k = 0; k < module.size(); ++k) {
+        CategorySnapshot& category = module[k];
+        ListRemoval removal{k, {}, {}};
+        for (FileEntry& file : category.files) {
+            if (file.gone) continue;
+            if (batch.covers(file.node->url)) {
+                file.gone = true;
+                removal.files.push_back(file.node.get());
+                continue;
+            }
+            std::vector<const FolderInfo*> children;
+            for (std::size_t j = file.firstChild; j < file.firstChild + file.childCount; ++j) {
+                ChildEntry& child = category.children[j];
+                if (child.gone || !batch.covers(child.node->url)) continue;
+                child.gone = true;
+                children.push_back(child.node.get());
+            }
+            if (!children.empty()) removal.children.emplace_back(file.node.get(), std::move(children));
+        }
+        if (!removal.files.empty() || !removal.children.empty()) plan.push_back(std::move(removal));
+    }
+    return plan;
+}
+
 }  // namespace
 
 void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPercent showPercent, Done done) {
+    progress = platform::MainCallback::keep(std::move(progress));
+    showPercent = platform::MainCallback::keep(std::move(showPercent));
+    done = platform::MainCallback::keep(std::move(done));
+
     auto snapshot = std::make_shared<std::vector<CategorySnapshot>>();
     if (Module* module = moduleAt(moduleIndex)) {
+        snapshot->reserve(module->categories.size());
         for (const Category& category : module->categories) {
-            CategorySnapshot cs{category.type, category.state, {}};
+            CategorySnapshot cs{category.type, category.state, placesOf(category), {}, {}};
+            cs.files.reserve(category.files.size());
             for (const FolderInfoPtr& file : category.files) {
-                FileSnapshot fs{file, file->checked, file->url, file->size, {}};
+                cs.files.push_back({file, file->checked, file->size, cs.children.size(), file->children.size()});
                 for (const FolderInfoPtr& child : file->children)
-                    fs.children.push_back({child, child->checked, child->url, child->size});
-                cs.files.push_back(std::move(fs));
+                    cs.children.push_back({child, child->checked, child->size});
             }
             snapshot->push_back(std::move(cs));
         }
     }
 
     platform::dispatchGlobal([moduleIndex, snapshot, progress, showPercent, done] {
-        auto post = [](std::function<void()> block) { platform::dispatchMain(std::move(block)); };
-        auto report = [&](const std::string& path, std::int64_t size) {
-            if (progress) post([progress, path, size] { progress(path, size); });
-        };
-        // Every item deleted so far, and those not yet taken out of the catalogue.
+        using platform::MainCallback;
+        platform::SafeRemove remover;
+        const std::string home = FolderInfo::getUserHomeDirectory();
+        // Every item deleted so far, and those of the category being cleaned.
         GonePaths deleted;
-        auto unpurged = std::make_shared<GonePaths>();
-        auto remove = [&](const std::string& path, std::int64_t size, GonePaths* also) {
-            if (deleted.covers(path)) return;  // went with an item deleted before
-            if (!FolderInfo::deleteFile(path)) return;
-            deleted.add(path);
-            unpurged->add(path);
-            if (also) also->add(path);
-            report(path, size);
+        GonePaths batch;
+        auto remove = [&](const FolderInfoPtr& node, std::int64_t size, const std::vector<std::string>& places) {
+            const std::string& path = node->url;
+            if (deleted.covers(path)) return false;  // went with an item deleted before
+            // A node that stands for no single item found by a scan is not deleted.
+            if (!node->identity.known()) {
+                platform::Console::line(path + "  is not deletable!");
+                return false;
+            }
+            if (!FolderInfo::deleteFile(path, node->identity, rootFor(path, places, home), remover)) return false;
+            const bool folder = node->isFolder || node->isPackage;
+            deleted.add(path, folder);
+            batch.add(path, folder);
+            MainCallback::post(progress, path, size);
+            return true;
         };
 
-        const std::size_t C = snapshot->size();
+        std::vector<CategorySnapshot>& module = *snapshot;
+        const std::size_t C = module.size();
         for (std::size_t c = 0; c < C; ++c) {
-            const CategorySnapshot& category = (*snapshot)[c];
+            CategorySnapshot& category = module[c];
             if (category.type == "Localization") {
                 platform::SystemLog::line("Localization clean is not support in current version");
                 continue;
             }
             if (category.state == 0) continue;
             const std::size_t n = category.files.size();
+            std::size_t goneBefore = 0;  // files of this list already taken out of the catalogue
             for (std::size_t i = 0; i < n; ++i) {
-                const FileSnapshot& file = category.files[i];
-                if (file.checked == 1) {
-                    remove(file.url, file.size, nullptr);
+                FileEntry& file = category.files[i];
+                if (file.gone) {
+                    ++goneBefore;
+                } else if (file.checked == 1) {
+                    remove(file.node, file.size, category.places);
                 } else if (file.checked == -1) {
-                    GonePaths children;
-                    for (const ChildSnapshot& child : file.children)
-                        if (child.checked == 1) remove(child.url, child.size, &children);
-                    post([moduleIndex, c, node = file.node, gone = std::move(children)] {
+                    std::vector<const FolderInfo*> children;
+                    for (std::size_t j = file.firstChild; j < file.firstChild + file.childCount; ++j) {
+                        ChildEntry& child = category.children[j];
+                        if (child.checked != 1 || child.gone) continue;
+                        if (!remove(child.node, child.size, category.places)) continue;
+                        child.gone = true;
+                        children.push_back(child.node.get());
+                    }
+                    platform::dispatchMain([moduleIndex, c, at = i - goneBefore, node = file.node,
+                                            gone = std::move(children)] {
                         Category* current = categoryAt(moduleIndex, c);
                         if (!current) return;
-                        // Found by identity: a scan may have replaced the list meanwhile.
-                        for (const FolderInfoPtr& f : current->files) {
-                            if (f != node) continue;
-                            removeGone(f->children, gone);
-                            renumber(f->children);
-                            f->size = sizeOf(f->children);
+                        // Found where the clean expects it, else by identity: a scan may have
+                        // replaced the list meanwhile.
+                        FolderInfo* f = nullptr;
+                        if (at < current->files.size() && current->files[at] == node) {
+                            f = node.get();
+                        } else {
+                            for (const FolderInfoPtr& candidate : current->files)
+                                if (candidate == node) f = node.get();
                         }
+                        if (!f) return;
+                        if (!removeInOrder(f->children, gone)) {
+                            std::unordered_set<const FolderInfo*> set(gone.begin(), gone.end());
+                            std::erase_if(f->children, [&](const FolderInfoPtr& x) { return set.count(x.get()) > 0; });
+                        }
+                        renumber(f->children);
+                        f->size = sizeOf(f->children);
                     });
                 }
                 float fraction = (static_cast<float>(c) + static_cast<float>(i + 1) / static_cast<float>(n)) /
                                  static_cast<float>(C);
-                if (showPercent) post([showPercent, fraction] { showPercent(fraction); });
+                MainCallback::post(showPercent, fraction);
             }
-            post([moduleIndex, c, gone = std::exchange(unpurged, std::make_shared<GonePaths>())] {
-                Module* module = moduleAt(moduleIndex);
-                if (!module) return;
-                purgeModule(*module, *gone);
-                if (Category* current = categoryAt(moduleIndex, c)) {
-                    renumber(current->files);
-                    current->size = sizeOf(current->files);
+            std::vector<ListRemoval> plan = planRemoval(module, batch);
+            platform::dispatchMain([moduleIndex, c, plan = std::move(plan),
+                                    gone = std::make_shared<GonePaths>(std::exchange(batch, GonePaths()))] {
+                Module* current = moduleAt(moduleIndex);
+                if (!current) return;
+                for (const ListRemoval& removal : plan) {
+                    if (removal.category >= current->categories.size()) continue;
+                    Category& category = current->categories[removal.category];
+                    applyRemoval(category, removal, *gone);
+                    if (removal.category != c) category.size = sizeOf(category.files);
+                }
+                if (Category* cleaned = categoryAt(moduleIndex, c)) {
+                    renumber(cleaned->files);
+                    cleaned->size = sizeOf(cleaned->files);
                 }
             });
         }
-        if (done) post([done] { done(); });
+        MainCallback::post(done);
     });
 }
 

@@ -43,4 +43,6 @@ std::string User::homeDirectory() {
     return withoutTrailingSlash(passwordEntry().home);
 }
 
+std::string User::databaseHomeDirectory() { return withoutTrailingSlash(passwordEntry().home); }
+
 }  // namespace platform
