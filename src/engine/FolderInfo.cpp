@@ -2,7 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/DirectoryWalker.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 #include "platform/User.h"
 
@@ -13,14 +13,10 @@ namespace engine {
 namespace {
 
 void postProgress(const Progress& progress, const std::string& path, std::int64_t bytes) {
-    if (!progress) return;
-    platform::dispatchMain([progress, path, bytes] { progress(path, bytes); });
+    platform::MainCallback::post(progress, path, bytes);
 }
 
-void postPercent(const ShowPercent& showPercent, float step) {
-    if (!showPercent) return;
-    platform::dispatchMain([showPercent, step] { showPercent(step); });
-}
+void postPercent(const ShowPercent& showPercent, float step) { platform::MainCallback::post(showPercent, step); }
 
 // The path of a place's address, as a URL's path reads: without a trailing "/".
 std::optional<std::string> pathOf(const std::string& url) {
@@ -170,12 +166,8 @@ std::int64_t FolderInfo::getFolderSize(const std::string& path) {
 }
 
 void FolderInfo::asyncGetFolderSize(const std::string& path, std::function<void(std::int64_t)> doneCalculating) {
-    // The completion moves on to the main queue, so whatever it holds is released there.
-    platform::dispatchGlobal([path, done = std::move(doneCalculating)]() mutable {
-        std::int64_t size = getFolderSize(path);
-        platform::dispatchMain([done = std::move(done), size] {
-            if (done) done(size);
-        });
+    platform::dispatchGlobal([path, done = platform::MainCallback::keep(std::move(doneCalculating))] {
+        platform::MainCallback::post(done, getFolderSize(path));
     });
 }
 

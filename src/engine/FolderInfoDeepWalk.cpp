@@ -2,7 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/DirectoryWalker.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 
 #include <algorithm>
@@ -100,12 +100,8 @@ ChildrenInfo FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
         count = 1;
     const float step = 1.0f / static_cast<float>(std::max<std::size_t>(count, 1));
 
-    // One copy of each callback for the whole walk; every posted block shares it.
-    auto progressSink = progress ? std::make_shared<const Progress>(progress) : nullptr;
-    auto percentSink = showPercent ? std::make_shared<const ShowPercent>(showPercent) : nullptr;
-    auto postProgress = [&progressSink](std::string path, std::int64_t bytes) {
-        if (!progressSink) return;
-        platform::dispatchMain([sink = progressSink, path = std::move(path), bytes] { (*sink)(path, bytes); });
+    auto postProgress = [&progress](std::string path, std::int64_t bytes) {
+        platform::MainCallback::post(progress, std::move(path), bytes);
     };
 
     std::int64_t pending = 0;
@@ -119,9 +115,7 @@ ChildrenInfo FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
             platform::Console::line("Error reading file attributes from " + platform::FileUrl::fromPath(item.path()));
             return WalkAction::Continue;
         }
-        if (item.level() == 1 && percentSink) {
-            platform::dispatchMain([sink = percentSink, step] { (*sink)(step); });
-        }
+        if (item.level() == 1) platform::MainCallback::post(showPercent, step);
 
         const FilterType answer = filter ? filter(values) : FilterType::NoSkip;
         const WalkAction action = answer == FilterType::SkipChildren || answer == FilterType::SkipSelfAndChildren
@@ -164,11 +158,9 @@ std::map<std::string, std::int64_t> FolderInfo::getFolderUsageWithFilter(const s
 void FolderInfo::asyncGetFolderUsageWithFilter(
     const std::string& path, UsageFilter filter,
     std::function<void(std::map<std::string, std::int64_t>)> doneCalculating) {
-    platform::dispatchGlobal([path, filter = std::move(filter), done = std::move(doneCalculating)]() mutable {
-        auto usage = std::make_shared<std::map<std::string, std::int64_t>>(getFolderUsageWithFilter(path, filter));
-        platform::dispatchMain([done = std::move(done), usage] {
-            if (done) done(std::move(*usage));
-        });
+    platform::dispatchGlobal([path, filter = platform::MainCallback::keep(std::move(filter)),
+                              done = platform::MainCallback::keep(std::move(doneCalculating))] {
+        platform::MainCallback::post(done, getFolderUsageWithFilter(path, filter));
     });
 }
 

@@ -1,7 +1,7 @@
 #include "engine/ModuleInfo.h"
 
 #include "engine/FolderInfo.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
 
@@ -16,14 +16,10 @@ using platform::PlistValue;
 namespace {
 
 void postProgress(const Progress& progress, std::string text, std::int64_t bytes) {
-    if (!progress) return;
-    platform::dispatchMain([progress, text = std::move(text), bytes] { progress(text, bytes); });
+    platform::MainCallback::post(progress, std::move(text), bytes);
 }
 
-void postPercent(const ShowPercent& showPercent, float step) {
-    if (!showPercent) return;
-    platform::dispatchMain([showPercent, step] { showPercent(step); });
-}
+void postPercent(const ShowPercent& showPercent, float step) { platform::MainCallback::post(showPercent, step); }
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -48,7 +44,8 @@ FolderInfoPtr copyOf(const FolderInfo& f) {
                              .isPackage = f.isPackage,
                              .children = f.children,
                              .hidden = f.hidden,
-                             .checked = f.checked});
+                             .checked = f.checked,
+                             .identity = f.identity});
 }
 
 // A folder as itself, not through a link.
