@@ -48,7 +48,8 @@ FolderInfo::FolderInfo(FolderInfoInit init)
 FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
 
 const std::vector<std::string>& FolderInfo::keysToRead() {
-    static const std::vector<std::string> keys = {
+    // Never destroyed: walks still running while the program exits read it.
+    static const std::vector<std::string>& keys = *new const std::vector<std::string>{
         "NSURLLocalizedNameKey",   "NSURLPathKey",           "NSURLFileSizeKey",
         "NSURLCustomIconKey",      "NSURLEffectiveIconKey",  "NSURLTypeIdentifierKey",
         "NSURLContentModificationDateKey", "NSURLIsDirectoryKey", "NSURLIsPackageKey",

@@ -16,7 +16,7 @@ namespace engine {
 using platform::WalkAction;
 using platform::WalkEntry;
 
-const std::vector<std::string> LanguageInfo::BLACK_LIST = {"Xcode.app", "XAMPP"};
+const std::vector<std::string>& LanguageInfo::BLACK_LIST = *new const std::vector<std::string>{"Xcode.app", "XAMPP"};
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace platform {
@@ -12,6 +13,7 @@ class Pool {
 public:
     void async(std::function<void()> task) {
         std::lock_guard lock(mutex_);
+        if (stopped_) return;
         tasks_.push_back(std::move(task));
         if (tasks_.size() > idle_ && threads_ < kMaxThreads) {
             ++threads_;
@@ -19,6 +21,13 @@ public:
         } else {
             wake_.notify_one();
         }
+    }
+
+    // From exit on, no task starts: the program's statics are being torn down. Tasks that run
+    // go on until the process ends.
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
     }
 
     void waitIdle() {
@@ -32,7 +41,7 @@ private:
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            while (tasks_.empty()) {
+            while (tasks_.empty() || stopped_) {
                 ++idle_;
                 wake_.wait(lock);
                 --idle_;
@@ -56,11 +65,16 @@ private:
     std::size_t idle_ = 0;
     std::size_t threads_ = 0;
     std::size_t running_ = 0;
+    bool stopped_ = false;
 };
 
 // Never destroyed: detached workers may still wait on it while the program exits.
 Pool& pool() {
-    static Pool* p = new Pool;
+    static Pool* p = [] {
+        auto* made = new Pool;
+        std::atexit([] { pool().stop(); });
+        return made;
+    }();
     return *p;
 }
 
