@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -95,15 +96,20 @@ void renumber(std::vector<FolderInfoPtr>& nodes, std::size_t from = 0) {
     for (std::size_t i = from; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
 }
 
+// The nodes a catalogue update takes out; they are freed on a background task, since freeing
+// many nodes would block the main thread.
+using Removed = std::vector<FolderInfoPtr>;
+
 // Takes the given nodes, in list order, out of a list in one pass and renumbers what follows
 // the first of them. False when a node was not found in order: the list changed since.
-bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const FolderInfo*>& gone) {
+bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const FolderInfo*>& gone, Removed& removed) {
     if (gone.empty()) return true;
     std::size_t next = 0, kept = 0, first = nodes.size();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (next < gone.size() && nodes[i].get() == gone[next]) {
             ++next;
             if (first == nodes.size()) first = kept;
+            removed.push_back(std::move(nodes[i]));
             continue;
         }
         if (kept != i) nodes[kept] = std::move(nodes[i]);
@@ -117,18 +123,22 @@ bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const Fo
 // Removes the nodes whose items are gone, by path, and renumbers the rest; a list that lost
 // nothing keeps its numbers. True when something went. For lists that a scan replaced while
 // the clean ran.
-bool removeGone(std::vector<FolderInfoPtr>& nodes, const GonePaths& deleted) {
+bool removeGone(std::vector<FolderInfoPtr>& nodes, const GonePaths& deleted, Removed& removed) {
     std::size_t before = nodes.size();
-    std::erase_if(nodes, [&](const FolderInfoPtr& n) { return deleted.covers(n->url); });
+    std::erase_if(nodes, [&](FolderInfoPtr& n) {
+        if (!deleted.covers(n->url)) return false;
+        removed.push_back(n);
+        return true;
+    });
     if (nodes.size() == before) return false;
     renumber(nodes);
     return true;
 }
 
-bool removeGoneFromCategory(Category& category, const GonePaths& deleted) {
-    bool changed = removeGone(category.files, deleted);
+bool removeGoneFromCategory(Category& category, const GonePaths& deleted, Removed& removed) {
+    bool changed = removeGone(category.files, deleted, removed);
     for (const FolderInfoPtr& file : category.files) {
-        if (removeGone(file->children, deleted)) {
+        if (removeGone(file->children, deleted, removed)) {
             file->size = sizeOf(file->children);
             changed = true;
         }
@@ -138,18 +148,18 @@ bool removeGoneFromCategory(Category& category, const GonePaths& deleted) {
 
 // Applies one category's removals; by path when the lists are no longer the ones the clean
 // saw.
-void applyRemoval(Category& category, const ListRemoval& removal, const GonePaths& deleted) {
-    bool inOrder = removeInOrder(category.files, removal.files);
+void applyRemoval(Category& category, const ListRemoval& removal, const GonePaths& deleted, Removed& removed) {
+    bool inOrder = removeInOrder(category.files, removal.files, removed);
     // The folders that lose children, found in one pass: they come in list order too.
     std::size_t next = 0;
     for (const FolderInfoPtr& file : category.files) {
         if (next == removal.children.size()) break;
         if (file.get() != removal.children[next].first) continue;
-        inOrder = removeInOrder(file->children, removal.children[next].second) && inOrder;
+        inOrder = removeInOrder(file->children, removal.children[next].second, removed) && inOrder;
         file->size = sizeOf(file->children);
         ++next;
     }
-    if (!inOrder || next != removal.children.size()) removeGoneFromCategory(category, deleted);
+    if (!inOrder || next != removal.children.size()) removeGoneFromCategory(category, deleted, removed);
 }
 
 Module* moduleAt(std::int64_t index) {
@@ -313,12 +323,18 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                                 if (candidate == node) f = node.get();
                         }
                         if (!f) return;
-                        if (!removeInOrder(f->children, gone)) {
+                        Removed removed;
+                        if (!removeInOrder(f->children, gone, removed)) {
                             std::unordered_set<const FolderInfo*> set(gone.begin(), gone.end());
-                            std::erase_if(f->children, [&](const FolderInfoPtr& x) { return set.count(x.get()) > 0; });
+                            std::erase_if(f->children, [&](FolderInfoPtr& x) {
+                                if (!set.count(x.get())) return false;
+                                removed.push_back(x);
+                                return true;
+                            });
                         }
                         renumber(f->children);
                         f->size = sizeOf(f->children);
+                        if (!removed.empty()) platform::releaseInBackground(std::move(removed));
                     });
                 }
                 float fraction = (static_cast<float>(c) + static_cast<float>(i + 1) / static_cast<float>(n)) /
@@ -327,19 +343,23 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
             }
             std::vector<ListRemoval> plan = planRemoval(module, batch);
             platform::dispatchMain([moduleIndex, c, plan = std::move(plan),
-                                    gone = std::make_shared<GonePaths>(std::exchange(batch, GonePaths()))] {
+                                    gone = std::make_shared<GonePaths>(std::exchange(batch, GonePaths()))]() mutable {
                 Module* current = moduleAt(moduleIndex);
                 if (!current) return;
+                Removed removed;
                 for (const ListRemoval& removal : plan) {
                     if (removal.category >= current->categories.size()) continue;
                     Category& category = current->categories[removal.category];
-                    applyRemoval(category, removal, *gone);
+                    applyRemoval(category, removal, *gone, removed);
                     if (removal.category != c) category.size = sizeOf(category.files);
                 }
                 if (Category* cleaned = categoryAt(moduleIndex, c)) {
                     renumber(cleaned->files);
                     cleaned->size = sizeOf(cleaned->files);
                 }
+                // The removed nodes and the clean's own lists of a large category are freed
+                // on a background task too.
+                platform::releaseInBackground(std::make_tuple(std::move(removed), std::move(plan), std::move(gone)));
             });
         }
         MainCallback::post(done);

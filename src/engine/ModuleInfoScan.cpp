@@ -54,7 +54,7 @@ void store(Category& slot, Category scanned) {
         previous = std::move(slot.files);
     }
     slot = std::move(scanned);
-    if (!previous.empty()) platform::dispatchGlobal([previous = std::move(previous)]() mutable { previous.clear(); });
+    if (!previous.empty()) platform::releaseInBackground(std::move(previous));
 }
 
 void runScanner(Category& category, const Progress& progress, const ShowPercent& myShowPercent) {

@@ -91,13 +91,15 @@ MainQueue& MainQueue::shared() {
 
 void MainQueue::post(std::function<void()> block) {
     std::function<void()> wakeup;
+    bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
-        bool wasEmpty = blocks_.empty();
+        wasEmpty = blocks_.empty();
         blocks_.push_back(std::move(block));
         if (wasEmpty) wakeup = wakeup_;
     }
-    arrived_.notify_all();
+    // A waiter only waits on an empty queue: one wake per batch is enough.
+    if (wasEmpty) arrived_.notify_all();
     if (wakeup) wakeup();
 }
 

@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -53,5 +55,12 @@ private:
 // Shorthands for the two queues.
 inline void dispatchGlobal(std::function<void()> task) { GlobalQueue::async(std::move(task)); }
 inline void dispatchMain(std::function<void()> block) { MainQueue::shared().post(std::move(block)); }
+
+// Destroys a value on a background task: freeing a large tree of nodes would block the main
+// thread for far too long.
+template <class T>
+void releaseInBackground(T&& value) {
+    dispatchGlobal([held = std::forward<T>(value)]() mutable { std::decay_t<T> gone = std::move(held); });
+}
 
 }  // namespace platform

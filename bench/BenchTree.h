@@ -1,0 +1,95 @@
+// Helpers shared by the clean and rescan benchmarks: generated trees and a main queue run
+// as the window runs it, one block at a time, timing each.
+#pragma once
+
+#include "platform/Dispatch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// `files` files of `size` bytes (sparse) dated `mtime` (0: now), 100 to a folder, the folders
+// two levels below root: root/a<i>/b<j>/f<k>.
+inline void makeTree(const std::string& root, long files, off_t size = 512, std::time_t mtime = 0) {
+    ::mkdir(root.c_str(), 0755);
+    std::string folder;
+    for (long i = 0; i < files; ++i) {
+        if (i % 100 == 0) {
+            const long f = i / 100;
+            const std::string top = root + "/a" + std::to_string(f / 30);
+            folder = top + "/b" + std::to_string(f % 30);
+            ::mkdir(top.c_str(), 0755);
+            if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+                std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), std::strerror(errno));
+                std::exit(1);
+            }
+        }
+        const std::string path = folder + "/f" + std::to_string(i);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || (size > 0 && ::ftruncate(fd, size) != 0)) {
+            std::fprintf(stderr, "cannot make %s: %s\n", path.c_str(), std::strerror(errno));
+            std::exit(1);
+        }
+        if (mtime != 0) {
+            struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+            ::futimens(fd, times);
+        }
+        ::close(fd);
+    }
+}
+
+// The time the main thread spent in the queue's blocks until pred held.
+struct MainThreadTime {
+    double longestMs = 0;
+    double totalMs = 0;
+    long blocks = 0;
+};
+
+inline MainThreadTime runMainQueueUntil(const std::function<bool()>& pred) {
+    MainThreadTime t;
+    platform::MainQueue& queue = platform::MainQueue::shared();
+    while (!pred()) {
+        if (!queue.waitForWork(std::chrono::milliseconds(20))) continue;
+        while (queue.pending() > 0) {
+            const auto start = Clock::now();
+            queue.drainFor(std::chrono::microseconds(0));  // one block
+            const double ms = secondsSince(start) * 1000.0;
+            if (std::getenv("BENCH_TRACE") && ms > 5) std::fprintf(stderr, "block %ld took %.1f ms\n", t.blocks, ms);
+            t.longestMs = std::max(t.longestMs, ms);
+            t.totalMs += ms;
+            ++t.blocks;
+        }
+    }
+    return t;
+}
+
+// A fresh folder in the temporary folder, or the one given.
+inline std::string workFolder(int argc, char** argv, int index) {
+    if (argc > index) return argv[index];
+    std::string pattern = "/tmp/dustpan-bench-XXXXXX";
+    if (const char* tmp = std::getenv("TMPDIR")) pattern = std::string(tmp) + "/dustpan-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+}  // namespace bench
