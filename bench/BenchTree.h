@@ -71,12 +71,22 @@ inline MainThreadTime runMainQueueUntil(const std::function<bool()>& pred) {
             const auto start = Clock::now();
             queue.drainFor(std::chrono::microseconds(0));  // one block
             const double ms = secondsSince(start) * 1000.0;
-            if (std::getenv("BENCH_TRACE") && ms > 5) std::fprintf(stderr, "block %ld took %.1f ms\n", t.blocks, ms);
             t.longestMs = std::max(t.longestMs, ms);
             t.totalMs += ms;
             ++t.blocks;
         }
     }
+    return t;
+}
+
+// Starts an engine call that ends with a completion and runs the main queue until it came;
+// `seconds` gets the wall time from the start.
+inline MainThreadTime runUntilDone(const std::function<void(std::function<void()>)>& start, double* seconds) {
+    bool finished = false;
+    const auto began = Clock::now();
+    start([&finished] { finished = true; });
+    MainThreadTime t = runMainQueueUntil([&] { return finished; });
+    *seconds = secondsSince(began);
     return t;
 }
 

@@ -65,12 +65,11 @@ Category tickedFiles(const std::string& root) {
 }
 
 bench::MainThreadTime clean(double* seconds) {
-    bool finished = false;
-    const auto start = Clock::now();
-    ModuleInfo::cleanModule(1, [](const std::string&, std::int64_t) {}, [](float) {}, [&] { finished = true; });
-    bench::MainThreadTime t = bench::runMainQueueUntil([&] { return finished; });
-    *seconds = bench::secondsSince(start);
-    return t;
+    return bench::runUntilDone(
+        [](engine::Done done) {
+            ModuleInfo::cleanModule(1, [](const std::string&, std::int64_t) {}, [](float) {}, std::move(done));
+        },
+        seconds);
 }
 
 }  // namespace

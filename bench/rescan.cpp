@@ -19,12 +19,11 @@ namespace {
 using engine::ModuleInfo;
 
 bench::MainThreadTime scanOnce(double* seconds) {
-    bool finished = false;
-    const auto start = bench::Clock::now();
-    ModuleInfo::scan(3, [](const std::string&, std::int64_t) {}, [](float) {}, [&] { finished = true; });
-    bench::MainThreadTime t = bench::runMainQueueUntil([&] { return finished; });
-    *seconds = bench::secondsSince(start);
-    return t;
+    return bench::runUntilDone(
+        [](engine::Done done) {
+            ModuleInfo::scan(3, [](const std::string&, std::int64_t) {}, [](float) {}, std::move(done));
+        },
+        seconds);
 }
 
 }  // namespace
