@@ -133,6 +133,14 @@ CatalogueResult ModuleInfo::loadCatalogue(const std::string& path) {
 
 std::vector<Module>& ModuleInfo::modules() {
     static std::vector<Module>* catalogue = [] {
+        // The catalogue's name comes from the information file: when that is what fails, say so.
+        if (bundlename().empty()) {
+            platform::PlistResult info = platform::Bundle::readInfoDictionary();
+            const std::string problem =
+                info.ok() ? platform::Bundle::root() + "/Info.plist has no text \"CFBundleName\"" : info.error;
+            std::fprintf(stderr, "Dustpan cannot start: %s\n", problem.c_str());
+            std::exit(EXIT_FAILURE);
+        }
         const std::string name = bundlename() + "Modules";
         std::optional<std::string> path = platform::Bundle::pathForResource(name, "plist");
         CatalogueResult result;

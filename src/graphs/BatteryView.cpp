@@ -1,6 +1,5 @@
 #include "graphs/BatteryView.h"
 
-#include "look/UIInfo.h"
 #include "platform/Console.h"
 #include "stats/BatteryInfo.h"
 
@@ -28,6 +27,7 @@ BatteryView::Source BatteryView::Source::system(const std::string& root) {
         reading.currentCapacity = battery.currentCapacity();
         reading.maxCapacity = battery.maxCapactiy();
         reading.cycleCount = battery.cycleCount();
+        reading.capacitiesKnown = battery.capacitiesKnown();
         reading.timeRemainingFormatted = battery.timeRemainingFormatted();
         battery.close();
         return reading;
@@ -40,8 +40,7 @@ BatteryView::BatteryView(QWidget* parent) : BatteryView(Source::system(), parent
 BatteryView::BatteryView(Source source, QWidget* parent) : GraphView(parent), source_(std::move(source)) {}
 
 BatteryView::ColorPair BatteryView::colorsForBattery(const QString& type) {
-    const std::string prefix = type == QLatin1String("charged") ? "battery_charged" : "battery_empty";
-    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
+    return themePair(type == QLatin1String("charged") ? "battery_charged" : "battery_empty");
 }
 
 int BatteryView::pictureNumber(double charge) {
@@ -76,8 +75,13 @@ void BatteryView::drawBatteryBarGraphInContext(GraphCanvas& context) {
                           : reading->isCharging ? QStringLiteral("Charging")
                                                 : QStringLiteral("Not Charging");
     drawLegendInfo(context, bar, 0, state, QStringLiteral("Charge Cycles: %1").arg(reading->cycleCount), 2, charged);
-    drawLegendInfo(context, bar, 1, QStringLiteral("Current Capacity: %1 mAh ").arg(reading->currentCapacity),
-                   QStringLiteral("Max Capacity: %1 mAh").arg(reading->maxCapacity), 2, empty);
+    if (reading->capacitiesKnown) {
+        drawLegendInfo(context, bar, 1, QStringLiteral("Current Capacity: %1 mAh ").arg(reading->currentCapacity),
+                       QStringLiteral("Max Capacity: %1 mAh").arg(reading->maxCapacity), 2, empty);
+    } else {
+        drawLegendInfo(context, bar, 1, QStringLiteral("Current Capacity: ") + kUnknownValue,
+                       QStringLiteral("Max Capacity: ") + kUnknownValue, 2, empty);
+    }
 }
 
 }  // namespace graphs

@@ -23,6 +23,7 @@ public:
         std::int64_t currentCapacity = 0;
         std::int64_t maxCapacity = 0;
         std::int64_t cycleCount = 0;
+        bool capacitiesKnown = true;  // false: the legend shows no mAh figures
         std::string timeRemainingFormatted;
     };
 

@@ -1,6 +1,5 @@
 #include "graphs/CPUView.h"
 
-#include "look/UIInfo.h"
 
 #include <array>
 #include <utility>
@@ -35,8 +34,7 @@ CPUView::ColorPair CPUView::colorsForCPU(const QString& type) {
         word = "user";
     else if (type == QLatin1String("Nice"))
         word = "nice";
-    const std::string prefix = std::string("cpu_") + word;
-    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
+    return themePair(std::string("cpu_") + word);
 }
 
 void CPUView::drawCPUBarGraphInContext(GraphCanvas& context) {

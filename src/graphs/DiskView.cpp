@@ -1,6 +1,5 @@
 #include "graphs/DiskView.h"
 
-#include "look/UIInfo.h"
 #include "platform/ByteCountFormatter.h"
 
 #include <utility>
@@ -11,10 +10,7 @@ namespace {
 
 QString byteText(std::int64_t bytes) { return QString::fromStdString(platform::ByteCountFormatter::format(bytes)); }
 
-GraphView::ColorPair pair(const char* word) {
-    const std::string prefix = std::string("disk_") + word;
-    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
-}
+GraphView::ColorPair pair(const char* word) { return GraphView::themePair(std::string("disk_") + word); }
 
 }  // namespace
 
@@ -65,9 +61,9 @@ void DiskView::drawDiskBarGraphInContext(GraphCanvas& context) {
     for (int i = 0; i < count; ++i) {
         const stats::FileType& slice = (*slices)[static_cast<std::size_t>(i)];
         const ColorPair colors = colorsForFileType(slice.name);
-        // A slice that came out negative (sizes that add up to more than the volume) or a
-        // volume of capacity 0 has no share to show.
-        const QString value = isDrawableShare(slice.percent) && slice.bytes >= 0 ? byteText(slice.bytes) : kUnknownValue;
+        // The size as the formatter writes it, also for a volume of capacity 0 or a slice that
+        // came out negative (sizes adding up to more than the volume), whose segments are empty.
+        const QString value = byteText(slice.bytes);
         drawClipRect(context, bar, clip, slice.percent, colors);
         drawLegendInfo(context, bar, i, QString::fromLatin1(stats::name(slice.name).data(),
                                                             static_cast<qsizetype>(stats::name(slice.name).size())),

@@ -21,6 +21,10 @@ QColor captionColor() { return look::UIInfo::textColor(look::UIInfo::nsMyUI("das
 
 GraphView::GraphView(QWidget* parent) : QWidget(parent), textColor_(Qt::black) {}
 
+GraphView::ColorPair GraphView::themePair(const std::string& prefix) {
+    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
+}
+
 bool GraphView::isDrawableShare(double fraction) { return std::isfinite(fraction) && fraction >= 0; }
 
 void GraphView::drawRoundedRect(GraphCanvas& context, const QRectF& rect, qreal radius, const QColor& borderColor,

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 namespace graphs {
 
@@ -42,6 +43,9 @@ public:
         QColor strokeColor;
         QColor fillColor;
     };
+
+    // The theme's pair for an item: the colours "<prefix>_stroke_color" and "<prefix>_fill_color".
+    static ColorPair themePair(const std::string& prefix);
 
     // The value text of an item whose share can't be drawn (not finite, or negative).
     static const QString kUnknownValue;

@@ -1,6 +1,5 @@
 #include "graphs/MemoryView.h"
 
-#include "look/UIInfo.h"
 
 #include <array>
 #include <charconv>
@@ -31,8 +30,7 @@ MemoryView::ColorPair MemoryView::colorsForMemory(const QString& type) {
         word = "inactive";
     else if (type == QLatin1String("Compressed"))
         word = "compressed";
-    const std::string prefix = std::string("memory_") + word;
-    return {look::UIInfo::nsColor(prefix + "_stroke_color"), look::UIInfo::nsColor(prefix + "_fill_color")};
+    return themePair(std::string("memory_") + word);
 }
 
 QString MemoryView::memoryUnit(double gigabytes) {

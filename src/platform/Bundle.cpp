@@ -61,10 +61,16 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name, cons
 }
 
 PlistValue Bundle::infoDictionary() {
+    PlistResult result = readInfoDictionary();
+    return result.ok() ? result.value : PlistValue();
+}
+
+PlistResult Bundle::readInfoDictionary() {
     auto path = pathForResource("Info", "plist");
-    if (!path) return {};
+    if (!path) return {{}, root() + "/Info.plist is missing"};
     PlistResult result = PropertyList::readFile(*path);
-    return result.ok() && result.value.isDictionary() ? result.value : PlistValue();
+    if (result.ok() && !result.value.isDictionary()) return {{}, *path + " holds no dictionary"};
+    return result;
 }
 
 }  // namespace platform

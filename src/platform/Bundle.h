@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlistValue.h"
+#include "PropertyList.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ public:
 
     // Info.plist of the bundle folder, read on each call (none when missing or malformed).
     static PlistValue infoDictionary();
+    // The same, or an error naming the file and what is wrong with it.
+    static PlistResult readInfoDictionary();
 };
 
 }  // namespace platform

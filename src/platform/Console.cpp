@@ -24,6 +24,14 @@ void writeLine(std::FILE* stream, std::string_view text) {
 
 void Console::line(std::string_view text) { writeLine(stdout, text); }
 
+void Console::error(std::string_view source, std::string_view rest) {
+    line("ERROR - " + std::string(source) + ":" + std::string(rest));
+}
+
+void Console::warning(std::string_view source, std::string_view rest) {
+    line("WARNING - " + std::string(source) + ":" + std::string(rest));
+}
+
 void SystemLog::line(std::string_view text) {
     static std::once_flag opened;
     std::call_once(opened, [] { ::openlog("Dustpan", LOG_PID, LOG_USER); });

@@ -41,6 +41,7 @@ std::optional<std::string> FileUrl::toPath(std::string_view url) {
     for (std::size_t i = 0; i < url.size(); ++i) {
         char c = url[i];
         if (c != '%') {
+            if (c == '\0') return std::nullopt;
             path.push_back(c);
             continue;
         }

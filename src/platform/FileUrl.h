@@ -12,7 +12,7 @@ class FileUrl {
 public:
     // The absolute byte path of a "file://" URL (an optional "localhost" host is accepted);
     // nullopt when the text is no file URL, has no absolute path or holds a malformed escape
-    // or an encoded NUL.
+    // or a NUL, encoded or not.
     static std::optional<std::string> toPath(std::string_view url);
 
     // "file://" followed by the percent-encoded path. A directory keeps its trailing "/".

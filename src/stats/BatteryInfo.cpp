@@ -76,14 +76,24 @@ std::optional<std::int64_t> number(const std::string& folder, const char* name) 
     return KernelFiles::readInteger(folder + "/" + name);
 }
 
-// A capacity in mAh from charge_<kind> (µAh) or from energy_<kind> (µWh) and the design
-// voltage (µV).
-std::int64_t capacity(const std::string& folder, const std::string& kind) {
-    if (std::optional<std::int64_t> charge = number(folder, ("charge_" + kind).c_str())) return *charge / 1000;
+// A capacity in mAh from charge_<kind> (µAh), or from energy_<kind> (µWh) at the design
+// voltage or, when the driver gives none, the present voltage (µV). None when the supply
+// reports neither, or figures no battery has.
+std::optional<std::int64_t> capacity(const std::string& folder, const std::string& kind) {
+    if (std::optional<std::int64_t> charge = number(folder, ("charge_" + kind).c_str())) {
+        if (*charge < 0) return std::nullopt;
+        return *charge / 1000;
+    }
     std::optional<std::int64_t> energy = number(folder, ("energy_" + kind).c_str());
-    std::optional<std::int64_t> voltage = number(folder, "voltage_min_design");
-    if (!energy || !voltage || *voltage <= 0) return 0;
-    return static_cast<std::int64_t>(static_cast<double>(*energy) * 1000.0 / static_cast<double>(*voltage));
+    if (!energy || *energy < 0) return std::nullopt;
+    for (const char* name : {"voltage_min_design", "voltage_now"}) {
+        std::optional<std::int64_t> voltage = number(folder, name);
+        if (!voltage || *voltage <= 0) continue;
+        const double milli = static_cast<double>(*energy) * 1000.0 / static_cast<double>(*voltage);
+        if (!(milli < 9.0e18)) return std::nullopt;
+        return static_cast<std::int64_t>(milli);
+    }
+    return std::nullopt;
 }
 
 // Minutes until full (charging) or empty (discharging): the driver's own estimate, or the
@@ -104,10 +114,12 @@ std::int64_t minutesRemaining(const std::string& folder) {
         rate = number(folder, "power_now");
     }
     if (!now || !rate || *rate == 0) return 0;
-    std::int64_t left = charging ? (full ? *full - *now : 0) : *now;
-    if (left <= 0) return 0;
-    double hours = static_cast<double>(left) / std::abs(static_cast<double>(*rate));
-    return static_cast<std::int64_t>(hours * 60);
+    // In floating point: absurd figures must not overflow.
+    const double left = charging ? (full ? static_cast<double>(*full) - static_cast<double>(*now) : 0)
+                                 : static_cast<double>(*now);
+    if (!(left > 0)) return 0;
+    const double minutes = left / std::abs(static_cast<double>(*rate)) * 60;
+    return minutes < 9.0e18 ? static_cast<std::int64_t>(minutes) : 0;
 }
 
 bool externalPower(const Supply& supply) {
@@ -150,8 +162,7 @@ std::optional<Battery::Key> Battery::keyFromText(std::string_view text) {
 
 std::int32_t Battery::open(const std::string& root) {
     if (service != 0) {
-        platform::Console::line("WARNING - " + std::string(kSource) + ":open() - " + std::string(IOSERVICE_BATTERY) +
-                                " connection already open");
+        platform::Console::warning(kSource, "open() - " + std::string(IOSERVICE_BATTERY) + " connection already open");
         return kIOReturnStillOpen;
     }
     // The machine's own battery: a peripheral's (a mouse, a headset) has the scope "Device".
@@ -159,11 +170,11 @@ std::int32_t Battery::open(const std::string& root) {
     for (const std::string& name : supplyNames(supplies)) {
         const std::string folder = supplies + "/" + name;
         if (text(folder, "type") != "Battery" || text(folder, "scope") == "Device") continue;
+        if (number(folder, "present") == 0) continue;  // an empty battery bay
         service = handles().add({folder, supplies});
         return kIOReturnSuccess;
     }
-    platform::Console::line("ERROR - " + std::string(kSource) + ":open() - " + std::string(IOSERVICE_BATTERY) +
-                            " service not found");
+    platform::Console::error(kSource, "open() - " + std::string(IOSERVICE_BATTERY) + " service not found");
     return kIOReturnNotFound;
 }
 
@@ -172,7 +183,7 @@ std::int32_t Battery::close() {
     const std::int32_t code = service == 0 || handles().release(service) ? kIOReturnSuccess : kIOReturnNotOpen;
     service = 0;
     if (code != kIOReturnSuccess) {
-        platform::Console::line("ERROR - " + std::string(kSource) + ":close() - Failed to close");
+        platform::Console::error(kSource, "close() - Failed to close");
     }
     return code;
 }
@@ -184,14 +195,17 @@ std::int64_t Battery::property(Key key) const {
     switch (key) {
     case Key::ACPowered: return externalPower(*supply) ? 1 : 0;
     case Key::Amperage: return number(folder, "current_now").value_or(0) / 1000;
-    case Key::CurrentCapacity: return capacity(folder, "now");
+    case Key::CurrentCapacity: return capacity(folder, "now").value_or(0);
     case Key::CycleCount: return number(folder, "cycle_count").value_or(0);
-    case Key::DesignCapacity: return capacity(folder, "full_design");
+    case Key::DesignCapacity: return capacity(folder, "full_design").value_or(0);
     case Key::DesignCycleCount: return 0;  // no driver reports one
     case Key::FullyCharged: return text(folder, "status") == "Full" ? 1 : 0;
     case Key::IsCharging: return text(folder, "status") == "Charging" ? 1 : 0;
-    case Key::MaxCapacity: return capacity(folder, "full");
-    case Key::Temperature: return number(folder, "temp").value_or(0) * 10;  // tenths to hundredths
+    case Key::MaxCapacity: return capacity(folder, "full").value_or(0);
+    case Key::Temperature: {
+        const std::int64_t tenths = number(folder, "temp").value_or(0);
+        return std::abs(tenths) < 1000000 ? tenths * 10 : 0;  // tenths to hundredths
+    }
     case Key::TimeRemaining: return minutesRemaining(folder);
     }
     return 0;
@@ -217,7 +231,19 @@ double Battery::temperature(TemperatureUnit unit) const {
     return std::ceil(degrees);
 }
 
+bool Battery::capacitiesKnown() const {
+    std::optional<Supply> supply = handles().find(service);
+    return supply && capacity(supply->battery, "now") && capacity(supply->battery, "full");
+}
+
 double Battery::charge() const {
+    // Some drivers publish only the percentage.
+    if (!capacitiesKnown()) {
+        if (std::optional<Supply> supply = handles().find(service)) {
+            if (std::optional<std::int64_t> percent = number(supply->battery, "capacity"))
+                return static_cast<double>(std::clamp<std::int64_t>(*percent, 0, 100));
+        }
+    }
     const double current = static_cast<double>(currentCapacity());
     const double maximum = static_cast<double>(maxCapactiy());
     return std::floor(current / maximum * 100);

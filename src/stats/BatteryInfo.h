@@ -46,7 +46,11 @@ public:
     // Whole degrees, rounded up.
     double temperature(TemperatureUnit unit = TemperatureUnit::Celsius) const;
 
-    // Whole percent, rounded down; not finite when the full-charge capacity is 0.
+    // Whether the supply gives the present and full-charge capacities (in charge, or in
+    // energy with a voltage); the capacity readers give 0 otherwise.
+    bool capacitiesKnown() const;
+    // Whole percent, rounded down; not finite when the full-charge capacity is 0. Without
+    // capacities, the percentage the driver publishes.
     double charge() const;
     // "h:mm".
     std::string timeRemainingFormatted() const;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kSource = __FILE__;
 
-void printError(const std::string& text) { platform::Console::line("ERROR - " + std::string(kSource) + ":" + text); }
+void printError(const std::string& text) { platform::Console::error(kSource, text); }
 
 // ELF machine numbers of the processors that have a code.
 constexpr std::uint16_t EM_386 = 3;

@@ -23,8 +23,7 @@ namespace {
 constexpr const char* kSource = __FILE__;
 
 void printFailure(std::string_view reader, std::int64_t code) {
-    platform::Console::line("ERROR - " + std::string(kSource) + ":" + std::string(reader) + " - kern_result_t = " +
-                            std::to_string(code));
+    platform::Console::error(kSource, std::string(reader) + " - kern_result_t = " + std::to_string(code));
 }
 
 // The errno of a failed read, never 0 (a malformed file counts as an invalid argument).
@@ -76,7 +75,11 @@ std::optional<std::int32_t> parseScaled(std::string_view text) {
     return static_cast<std::int32_t>(*whole * 1000 + fraction);
 }
 
-// CPU numbers of a kernel list such as "0-3,6,8-11".
+// The kernel numbers CPUs below this, so no list holds more.
+constexpr std::uint64_t kMaxCpus = 1u << 20;
+
+// CPU numbers of a kernel list such as "0-3,6,8-11". Ranges may repeat or overlap in a
+// hostile file, so the total is capped as well as each range.
 std::optional<std::vector<int>> parseCpuList(std::string_view text) {
     std::vector<int> cpus;
     text = KernelFiles::trim(text);
@@ -87,7 +90,8 @@ std::optional<std::vector<int>> parseCpuList(std::string_view text) {
         std::size_t dash = part.find('-');
         std::optional<std::uint64_t> first = parseUnsigned(part.substr(0, dash));
         std::optional<std::uint64_t> last = dash == std::string_view::npos ? first : parseUnsigned(part.substr(dash + 1));
-        if (!first || !last || *last < *first || *last > 1u << 20) return std::nullopt;
+        if (!first || !last || *last < *first || *last >= kMaxCpus) return std::nullopt;
+        if (*last - *first + 1 > kMaxCpus - cpus.size()) return std::nullopt;
         for (std::uint64_t cpu = *first; cpu <= *last; ++cpu) cpus.push_back(static_cast<int>(cpu));
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
@@ -174,6 +178,37 @@ bool forEachMeminfoField(const std::string& root, Visit visit) {
         return true;
     });
     return true;
+}
+
+// The installed memory: the online memory blocks of /sys times their size. MemTotal leaves
+// out what the kernel reserved for itself, so it is never the amount that is fitted.
+std::optional<std::uint64_t> memoryFromBlocks(const std::string& root) {
+    const std::string folder = KernelFiles::path(root, "/sys/devices/system/memory");
+    std::optional<std::string> sizeText = KernelFiles::readTrimmed(folder + "/block_size_bytes");
+    if (!sizeText || sizeText->empty() || sizeText->size() > 16) return std::nullopt;
+    std::uint64_t blockSize = 0;
+    auto [end, error] = std::from_chars(sizeText->data(), sizeText->data() + sizeText->size(), blockSize, 16);
+    if (error != std::errc() || end != sizeText->data() + sizeText->size() || blockSize == 0) return std::nullopt;
+
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return std::nullopt;
+    std::uint64_t online = 0;
+    while (dirent* entry = ::readdir(dir.get())) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, 6) != "memory" || name.size() == 6 ||
+            name.find_first_not_of("0123456789", 6) != std::string_view::npos)
+            continue;
+        if (KernelFiles::readInteger(folder + "/" + std::string(name) + "/online") == 1) ++online;
+    }
+    if (online == 0 || online > UINT64_MAX / blockSize) return std::nullopt;
+    return online * blockSize;
+}
+
+// MemTotal (kB) in bytes, rounded to a tenth of a gigabyte for the caption.
+std::uint64_t roundedTotal(std::uint64_t kb) {
+    const double tenths = std::round(static_cast<double>(kb) / (1024.0 * 1024.0) * 10);
+    const double bytes = tenths * 1073741824.0 / 10;
+    return bytes >= 18446744073709549568.0 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
 std::uint64_t difference(std::uint64_t current, std::uint64_t previous) {
@@ -284,16 +319,20 @@ System::host_basic_info System::hostBasicInfo(const std::string& root) {
     }
     if (physical) info.physical_cpu = *physical;
 
-    errno = 0;
-    bool haveTotal = false;
-    bool readable = forEachMeminfoField(root, [&](std::string_view name, std::uint64_t kb) {
-        if (name == "MemTotal") {
-            info.max_mem = kb * 1024;
-            haveTotal = true;
+    if (std::optional<std::uint64_t> installed = memoryFromBlocks(root)) {
+        info.max_mem = *installed;
+    } else {
+        errno = 0;
+        bool haveTotal = false;
+        bool readable = forEachMeminfoField(root, [&](std::string_view name, std::uint64_t kb) {
+            if (name == "MemTotal") {
+                info.max_mem = roundedTotal(kb);
+                haveTotal = true;
+            }
+        });
+        if (!readable || !haveTotal) {
+            if (failure == 0) failure = readable ? EINVAL : failureCode();
         }
-    });
-    if (!readable || !haveTotal) {
-        if (failure == 0) failure = readable ? EINVAL : failureCode();
     }
 
     if (failure != 0) printFailure("hostBasicInfo()", failure);
@@ -501,8 +540,7 @@ System::Uptime System::uptime(const std::string& root, std::optional<std::time_t
         if (!boot) errno = EINVAL;
     }
     if (!boot) {
-        platform::Console::line("ERROR - " + std::string(kSource) + ":uptime() - errno = " +
-                                std::to_string(failureCode()));
+        platform::Console::error(kSource, "uptime() - errno = " + std::to_string(failureCode()));
         return {};
     }
     std::int64_t seconds = static_cast<std::int64_t>(now ? *now : std::time(nullptr)) - *boot;

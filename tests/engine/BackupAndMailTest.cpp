@@ -143,6 +143,17 @@ TEST_F(DeviceBackups, MissingKeysAndUnreadableListsGiveTheBareSeparator) {
     EXPECT_EQ((*byUrl(c, plainFile))->size, 4096);
 }
 
+// A hostile Info.plist in the user's home (a NUL inside a text) is unreadable, not an abort.
+TEST_F(DeviceBackups, AnInfoFileHoldingANulIsUnreadableNotACrash) {
+    const std::string hostile("<plist version=\"1.0\"><dict><key>Display Name</key><string>Phone\0</string>"
+                              "<key>Product Name</key><string>Watch</string></dict></plist>", 133);
+    std::string path = backup("a", hostile, 1);
+    Category c = categoryAt(folder, "iTunes");
+    runBackups(c);
+    ASSERT_EQ(c.files.size(), 1u);
+    EXPECT_EQ((*byUrl(c, path))->name, "--");
+}
+
 TEST_F(DeviceBackups, EmptyAndMissingFolders) {
     Category empty = withEarlierFindings(categoryAt(folder, "iTunes"));
     WalkReports r = runBackups(empty);

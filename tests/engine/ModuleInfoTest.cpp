@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 using engine::Category;
 using engine::FolderUrl;
@@ -181,6 +182,36 @@ TEST_F(Catalogue, AnUnusableBundleStopsWithOneMessage) {
             ModuleInfo::modules();
         },
         ::testing::ExitedWithCode(1), "the module catalogue is missing: no DustpanModules.plist in ");
+}
+
+// Without a bundle name there is no catalogue name: the message names the information file.
+TEST_F(Catalogue, AMissingOrNamelessInfoFileIsWhatTheMessageNames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::optional<std::string> info;  // nullopt: no Info.plist
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no Info.plist", std::nullopt, "cannot start: .*/Info.plist is missing"},
+        {"no CFBundleName", platform::PropertyList::toXml(PlistDictionary{{"CFBundleVersion", "1"}}),
+         "cannot start: .*/Info.plist has no text \"CFBundleName\""},
+        {"CFBundleName not a text", platform::PropertyList::toXml(PlistDictionary{{"CFBundleName", 7}}),
+         "cannot start: .*/Info.plist has no text \"CFBundleName\""},
+        {"malformed Info.plist", std::string("<plist><dict><key>"), "cannot start: .*/Info.plist: malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir bundle;
+        if (c.info) bundle.write("Info.plist", *c.info);
+        writePlist(bundle, catalogue({}), "DustpanModules.plist");
+        EXPECT_EXIT(
+            {
+                platform::Bundle::setRoot(bundle.path());
+                ModuleInfo::modules();
+            },
+            ::testing::ExitedWithCode(1), c.message);
+    }
 }
 
 TEST(WrappUrl, ExpandsOnlyTheExactShorthand) {

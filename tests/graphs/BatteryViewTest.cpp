@@ -174,3 +174,21 @@ TEST(BatteryView, ReadsTheFirstBatteryOfThePowerSupplies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A driver that publishes only the percentage: the charge is drawn, the capacities are unknown.
+TEST(BatteryView, PercentageOnlyBatteryShowsItsChargeAndUnknownCapacities) {
+    testsupport::TempDir root;
+    for (const auto& [file, value] : std::map<std::string, std::string>{
+             {"type", "Battery"}, {"status", "Discharging"}, {"capacity", "73"}, {"cycle_count", "5"}})
+        root.write("sys/class/power_supply/BAT0/" + file, value + "\n");
+    BatteryView view(BatteryView::Source::system(root.path()));
+    const RecordingCanvas canvas = draw(view);
+    EXPECT_EQ(textsDrawn(canvas), QStringList({"0:00", "Not Charging", "Charge Cycles: 5", "Current Capacity: --",
+                                               "Max Capacity: --"}));
+    ASSERT_EQ(canvas.ops(Kind::Picture).size(), 1u);
+    EXPECT_EQ(canvas.ops(Kind::Picture)[0].picture, "Battery-4");
+}
+
+}  // namespace

@@ -180,3 +180,12 @@ TEST(GraphViewText, FixedTextAlwaysWithAPoint) {
 }
 
 }  // namespace
+
+TEST(GraphViewColours, ThemePairReadsTheStrokeAndFillKeys) {
+    for (const char* prefix : {"cpu_system", "memory_free", "disk_apps", "battery_charged"}) {
+        const GraphView::ColorPair pair = GraphView::themePair(prefix);
+        EXPECT_EQ(pair.strokeColor, look::UIInfo::nsColor(std::string(prefix) + "_stroke_color")) << prefix;
+        EXPECT_EQ(pair.fillColor, look::UIInfo::nsColor(std::string(prefix) + "_fill_color")) << prefix;
+        EXPECT_NE(pair.strokeColor, pair.fillColor) << prefix;
+    }
+}

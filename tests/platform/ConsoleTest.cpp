@@ -66,3 +66,11 @@ TEST(SystemLog, LineAlsoGoesToStandardError) {
 }
 
 }  // namespace
+
+TEST(Console, ReaderFailureAndWarningLines) {
+    testing::internal::CaptureStdout();
+    platform::Console::error("/src/stats/Reader.cpp", "open() - not found");
+    platform::Console::warning("/src/stats/Reader.cpp", "open() - already open");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR - /src/stats/Reader.cpp:open() - not found\nWARNING - /src/stats/Reader.cpp:open() - already open\n");
+}

@@ -10,7 +10,7 @@ using platform::FileUrl;
 namespace {
 
 struct ToPathCase {
-    const char* url;
+    std::string url;
     std::optional<std::string> path;
 };
 
@@ -41,6 +41,7 @@ TEST(FileUrl, ToPathDecodes) {
         {"file://localhostevil/x", std::nullopt},
         {"file:relative", std::nullopt},
         {"file:///a%00b", std::nullopt},
+        {std::string("file:///a\0b", 11), std::nullopt},  // a raw NUL would cut the path short
         {"file:///%G1", std::nullopt},
         {"file:///%1G", std::nullopt},
         {"file:///%2", std::nullopt},

@@ -287,3 +287,66 @@ TEST(Battery, ThisMachineOpensOrReportsNoBattery) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drivers that give less than the charge figures: energy without a design voltage, or only
+// the percentage.
+TEST(BatteryFallbacks, EnergyAtThePresentVoltageThenThePercentage) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        bool known;
+        std::int64_t current, full;
+        double charge;
+    };
+    const Case cases[] = {
+        {"energy with the present voltage only",
+         {{"energy_now", "44400000"}, {"energy_full", "55500000"}, {"voltage_now", "11100000"}, {"capacity", "73"}},
+         true, 4000, 5000, 80},
+        {"percentage only", {{"capacity", "73"}}, false, 0, 0, 73},
+        {"energy without any voltage", {{"energy_now", "44400000"}, {"energy_full", "55500000"}, {"capacity", "73"}},
+         false, 0, 0, 73},
+        {"negative charge", {{"charge_now", "-5"}, {"charge_full", "5000000"}, {"capacity", "40"}}, false, 0, 5000, 40},
+        {"percentage above 100", {{"capacity", "250"}}, false, 0, 0, 100},
+        {"huge energy", {{"energy_now", "9223372036854775807"}, {"energy_full", "9223372036854775807"},
+                         {"voltage_now", "1"}, {"capacity", "10"}}, false, 0, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        std::map<std::string, std::string> files = c.files;
+        files["type"] = "Battery";
+        files["status"] = "Discharging";
+        writeSupply(root, "BAT0", files);
+        OpenBattery open(root);
+        EXPECT_EQ(open.battery.capacitiesKnown(), c.known);
+        EXPECT_EQ(open.battery.currentCapacity(), c.current);
+        EXPECT_EQ(open.battery.maxCapactiy(), c.full);
+        EXPECT_EQ(open.battery.charge(), c.charge);
+    }
+}
+
+TEST(BatteryFallbacks, ABatteryThatIsNotPresentIsNoBattery) {
+    TempDir root;
+    writeSupply(root, "BAT0", {{"type", "Battery"}, {"present", "0"}, {"capacity", "0"}});
+    Battery battery;
+    std::vector<std::string> lines = stdoutLines([&] { EXPECT_EQ(battery.open(root.path()), stats::kIOReturnNotFound); });
+    EXPECT_EQ(battery.service, 0u);
+    // A second bay that holds one is found.
+    writeSupply(root, "BAT1", {{"type", "Battery"}, {"present", "1"}, {"capacity", "55"}});
+    OpenBattery open(root);
+    EXPECT_EQ(open.battery.charge(), 55);
+}
+
+TEST(BatteryFallbacks, AbsurdFiguresGiveNoUndefinedArithmetic) {
+    TempDir root;
+    writeLaptop(root, {{"temp", "9223372036854775807"}, {"status", "Charging"}, {"charge_now", "-9223372036854775807"},
+                       {"charge_full", "9223372036854775807"}, {"current_now", "1"}});
+    OpenBattery open(root);
+    EXPECT_EQ(open.battery.temperature(), 0.0);
+    EXPECT_EQ(open.battery.timeRemaining(), 0);
+    EXPECT_EQ(open.battery.timeRemainingFormatted(), "0:00");
+}
+
+}  // namespace

@@ -256,6 +256,58 @@ TEST(SystemCores, InstalledMemoryInTheGivenUnit) {
     EXPECT_EQ(System::physicalMemory(System::Unit::Megabyte, root.path()), 16384.0);
 }
 
+// 24 GiB fitted, of which the kernel keeps some for itself: MemTotal is 23.537 GiB.
+TEST(SystemCores, InstalledMemoryIsTheOnlineMemoryBlocks) {
+    TempDir root;
+    root.write("proc/meminfo", "MemTotal:       24680000 kB\n");
+    root.write("sys/devices/system/cpu/online", "0\n");
+    writeTopology(root, 0, 0, 0);
+    root.write("sys/devices/system/memory/block_size_bytes", "8000000\n");  // 128 MiB, in hex
+    for (int block = 0; block < 195; ++block)
+        root.write("sys/devices/system/memory/memory" + std::to_string(block) + "/online", block < 192 ? "1\n" : "0\n");
+    root.write("sys/devices/system/memory/memory_hotplug/online", "1\n");  // no block
+    root.write("sys/devices/system/memory/auto_online_blocks", "online\n");
+    EXPECT_EQ(System::physicalMemory(System::Unit::Gigabyte, root.path()), 24.0);
+    EXPECT_EQ(System::physicalMemory(System::Unit::Byte, root.path()), 25769803776.0);
+}
+
+TEST(SystemCores, WithoutMemoryBlocksMemTotalRoundedToATenth) {
+    struct Case {
+        const char* name;
+        const char* blockSize;  // nullptr: no memory folder
+        double gigabytes;
+    };
+    for (const Case& c : {Case{"no memory folder", nullptr, 23.5}, Case{"block size unreadable", "zz\n", 23.5},
+                          Case{"no block online", "8000000\n", 23.5}}) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        root.write("proc/meminfo", "MemTotal:       24680000 kB\n");
+        root.write("sys/devices/system/cpu/online", "0\n");
+        writeTopology(root, 0, 0, 0);
+        if (c.blockSize) {
+            root.write("sys/devices/system/memory/block_size_bytes", c.blockSize);
+            root.write("sys/devices/system/memory/memory0/online", "0\n");
+        }
+        std::vector<std::string> lines;
+        double memory = 0;
+        lines = stdoutLines([&] { memory = System::physicalMemory(System::Unit::Gigabyte, root.path()); });
+        EXPECT_DOUBLE_EQ(memory, c.gigabytes);
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+// Each range is capped, and so is their total: forty ranges of a million CPUs are refused
+// at once instead of filling half a gigabyte.
+TEST(SystemCores, HostileOnlineListIsRefusedWhole) {
+    TempDir root;
+    std::string ranges;
+    for (int i = 0; i < 40; ++i) ranges += (i ? "," : "") + std::string("0-1048575");
+    root.write("sys/devices/system/cpu/online", ranges + "\n");
+    EXPECT_EQ(System::CPUPowerLimit(root.path()).processorCount, -1);
+    root.write("sys/devices/system/cpu/online", "0-1048575\n");  // one full range is still a list
+    EXPECT_EQ(System::CPUPowerLimit(root.path()).processorCount, 1048576);
+}
+
 // --- Power limits
 
 TEST(SystemPowerLimit, OnlineCpusAndTheFrequencyCap) {
