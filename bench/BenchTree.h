@@ -55,26 +55,36 @@ inline void makeTree(const std::string& root, long files, off_t size = 512, std:
     }
 }
 
-// The time the main thread spent in the queue's blocks until pred held.
+// The time the main thread spent in the queue's blocks until pred held, run as the window's
+// pump runs them: in turns of at most 4 ms and then whatever block is running. A turn is a
+// time the window cannot paint; `longestCpuMs` is the longest turn in the thread's own CPU
+// time, which a busy machine does not stretch.
 struct MainThreadTime {
     double longestMs = 0;
+    double longestCpuMs = 0;
     double totalMs = 0;
-    long blocks = 0;
+    long turns = 0;
 };
+
+inline double threadCpuMs() {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 inline MainThreadTime runMainQueueUntil(const std::function<bool()>& pred) {
     MainThreadTime t;
     platform::MainQueue& queue = platform::MainQueue::shared();
     while (!pred()) {
         if (!queue.waitForWork(std::chrono::milliseconds(20))) continue;
-        while (queue.pending() > 0) {
-            const auto start = Clock::now();
-            queue.drainFor(std::chrono::microseconds(0));  // one block
-            const double ms = secondsSince(start) * 1000.0;
-            t.longestMs = std::max(t.longestMs, ms);
-            t.totalMs += ms;
-            ++t.blocks;
-        }
+        const auto start = Clock::now();
+        const double cpu = threadCpuMs();
+        queue.drainFor(std::chrono::milliseconds(4));
+        const double ms = secondsSince(start) * 1000.0;
+        t.longestMs = std::max(t.longestMs, ms);
+        t.longestCpuMs = std::max(t.longestCpuMs, threadCpuMs() - cpu);
+        t.totalMs += ms;
+        ++t.turns;
     }
     return t;
 }

@@ -1,5 +1,6 @@
-// Times the clean against `rm -rf` of the same tree, and the main thread's longest block while
-// the clean takes deleted nodes out of a large category.
+// Times the clean against `rm -rf` of the same tree, and the main thread's longest turn (4 ms
+// of reports, then whatever block runs) while the clean takes deleted nodes out of a large
+// category.
 //
 //   dustpan_bench_clean [FILES] [FOLDER]
 //
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     const std::string folder = bench::workFolder(argc, argv, 2);
 
     std::vector<double> rm, cleaned;
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
     for (int round = 0; round < 3; ++round) {
         const std::string a = folder + "/clean-" + std::to_string(round), b = folder + "/rm-" + std::to_string(round);
         bench::makeTree(a, files);
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
         rm.push_back(rmRf(b));
         useCategory(tickedFiles(a));
         double seconds = 0;
-        longest = std::max(longest, clean(&seconds).longestMs);
+        const bench::MainThreadTime t = clean(&seconds);
+        longest = std::max(longest, t.longestMs);
+        longestCpu = std::max(longestCpu, t.longestCpuMs);
         cleaned.push_back(seconds);
         rmRf(a);  // the folders the clean leaves
     }
@@ -101,7 +104,8 @@ int main(int argc, char** argv) {
     std::printf("rm_rf_seconds %.4f\n", median(rm));
     std::printf("clean_seconds %.4f\n", median(cleaned));
     std::printf("clean_ratio %.3f\n", median(cleaned) / median(rm));
-    std::printf("clean_longest_main_block_ms %.3f\n", longest);
+    std::printf("clean_longest_main_turn_ms %.3f\n", longest);
+    std::printf("clean_longest_main_turn_cpu_ms %.3f\n", longestCpu);
 
     // A large category with few deletions: the catalogue update is what the main thread pays.
     const std::string c = folder + "/update";
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
     bench::MainThreadTime t = clean(&seconds);
     std::printf("update_nodes %ld\n", files);
     std::printf("update_deleted %zu\n", next);
-    std::printf("update_longest_main_block_ms %.3f\n", t.longestMs);
+    std::printf("update_longest_main_turn_ms %.3f\n", t.longestMs);
+    std::printf("update_longest_main_turn_cpu_ms %.3f\n", t.longestCpuMs);
     std::printf("update_main_thread_ms %.3f\n", t.totalMs);
     rmRf(c);
     if (!given) ::rmdir(folder.c_str());

@@ -1,5 +1,5 @@
-// Times the main thread's longest block while the large-and-old-files module is scanned a
-// second time, so the first scan's nodes are replaced.
+// Times the main thread's longest turn (4 ms of reports, then whatever block runs) while the
+// large-and-old-files module is scanned a second time, so the first scan's nodes are replaced.
 //
 //   dustpan_bench_rescan [FILES] [HOME]
 //
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     std::printf("rescan_nodes %zu\n", nodes);
     std::printf("scan_seconds %.3f\n", first);
     std::printf("rescan_seconds %.3f\n", second);
-    std::printf("rescan_longest_main_block_ms %.3f\n", t.longestMs);
+    std::printf("rescan_longest_main_turn_ms %.3f\n", t.longestMs);
+    std::printf("rescan_longest_main_turn_cpu_ms %.3f\n", t.longestCpuMs);
     std::printf("rescan_main_thread_ms %.3f\n", t.totalMs);
     if (!given) {
         pid_t pid = ::fork();

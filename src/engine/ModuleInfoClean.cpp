@@ -7,6 +7,8 @@
 #include "platform/SafeRemove.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -238,6 +240,34 @@ std::vector<ListRemoval> planRemoval(std::vector<CategorySnapshot>& module, cons
     return plan;
 }
 
+// Hands the task's reports and catalogue updates to the main queue a batch at a time, in
+// order: a clean of many small files would otherwise spend more time waking the main thread
+// than deleting. A batch goes out when it is full or a few milliseconds old, so the window
+// still sees the clean go on.
+class Outbox {
+public:
+    void add(std::function<void()> block) {
+        pending_.push_back(std::move(block));
+        if (pending_.size() >= kMost || std::chrono::steady_clock::now() - since_ >= kLongest) flush();
+    }
+    void flush() {
+        since_ = std::chrono::steady_clock::now();
+        if (pending_.empty()) return;
+        platform::dispatchMain([blocks = std::exchange(pending_, {})]() mutable {
+            for (std::function<void()>& block : blocks) {
+                block();
+                block = nullptr;
+            }
+        });
+    }
+
+private:
+    static constexpr std::size_t kMost = 256;
+    static constexpr std::chrono::milliseconds kLongest{5};
+    std::vector<std::function<void()>> pending_;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPercent showPercent, Done done) {
@@ -267,7 +297,8 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
         // Every item deleted so far, and those of the category being cleaned.
         GonePaths deleted;
         GonePaths batch;
-        auto remove = [&](const FolderInfoPtr& node, std::int64_t size, const std::vector<std::string>& places) {
+        Outbox outbox;
+        auto remove = [&](const FolderInfoPtr& node, const std::vector<std::string>& places) {
             const std::string& path = node->url;
             if (deleted.covers(path)) return false;  // went with an item deleted before
             // A node that stands for no single item found by a scan is not deleted.
@@ -279,8 +310,10 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
             const bool folder = node->isFolder || node->isPackage;
             deleted.add(path, folder);
             batch.add(path, folder);
-            MainCallback::post(progress, path, size);
             return true;
+        };
+        auto fractionAt = [](std::size_t c, std::size_t i, std::size_t n, std::size_t C) {
+            return (static_cast<float>(c) + static_cast<float>(i + 1) / static_cast<float>(n)) / static_cast<float>(C);
         };
 
         std::vector<CategorySnapshot>& module = *snapshot;
@@ -296,20 +329,30 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
             std::size_t goneBefore = 0;  // files of this list already taken out of the catalogue
             for (std::size_t i = 0; i < n; ++i) {
                 FileEntry& file = category.files[i];
+                const float fraction = fractionAt(c, i, n, C);
                 if (file.gone) {
                     ++goneBefore;
                 } else if (file.checked == 1) {
-                    remove(file.node, file.size, category.places);
+                    if (remove(file.node, category.places)) {
+                        // The report and the file's percent in one block: a clean of many small
+                        // files would otherwise spend its time handing blocks over.
+                        outbox.add([progress, showPercent, node = file.node, size = file.size, fraction] {
+                            if (progress) progress(node->url, size);
+                            if (showPercent) showPercent(fraction);
+                        });
+                        continue;
+                    }
                 } else if (file.checked == -1) {
                     std::vector<const FolderInfo*> children;
                     for (std::size_t j = file.firstChild; j < file.firstChild + file.childCount; ++j) {
                         ChildEntry& child = category.children[j];
                         if (child.checked != 1 || child.gone) continue;
-                        if (!remove(child.node, child.size, category.places)) continue;
+                        if (!remove(child.node, category.places)) continue;
                         child.gone = true;
                         children.push_back(child.node.get());
+                        if (progress) outbox.add([progress, node = child.node, size = child.size] { progress(node->url, size); });
                     }
-                    platform::dispatchMain([moduleIndex, c, at = i - goneBefore, node = file.node,
+                    outbox.add([moduleIndex, c, at = i - goneBefore, node = file.node,
                                             gone = std::move(children)] {
                         Category* current = categoryAt(moduleIndex, c);
                         if (!current) return;
@@ -337,12 +380,10 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                         if (!removed.empty()) platform::releaseInBackground(std::move(removed));
                     });
                 }
-                float fraction = (static_cast<float>(c) + static_cast<float>(i + 1) / static_cast<float>(n)) /
-                                 static_cast<float>(C);
-                MainCallback::post(showPercent, fraction);
+                if (showPercent) outbox.add([showPercent, fraction] { showPercent(fraction); });
             }
             std::vector<ListRemoval> plan = planRemoval(module, batch);
-            platform::dispatchMain([moduleIndex, c, plan = std::move(plan),
+            outbox.add([moduleIndex, c, plan = std::move(plan),
                                     gone = std::make_shared<GonePaths>(std::exchange(batch, GonePaths()))]() mutable {
                 Module* current = moduleAt(moduleIndex);
                 if (!current) return;
@@ -362,7 +403,8 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                 platform::releaseInBackground(std::make_tuple(std::move(removed), std::move(plan), std::move(gone)));
             });
         }
-        MainCallback::post(done);
+        if (done) outbox.add(done);
+        outbox.flush();
     });
 }
 

@@ -1,7 +1,9 @@
 #include "platform/Dispatch.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -116,17 +118,39 @@ std::size_t MainQueue::drain() {
 std::size_t MainQueue::drainFor(std::chrono::microseconds budget) {
     auto start = std::chrono::steady_clock::now();
     std::size_t ran = 0;
-    for (;;) {
-        std::function<void()> block;
+    // Blocks are taken a few at a time, so a worker posting many small reports and the main
+    // thread running them do not meet at the lock for every one.
+    constexpr std::size_t kBatch = 64;
+    std::vector<std::function<void()>> batch;
+    batch.reserve(kBatch);
+    for (bool spent = false; !spent;) {
         {
             std::lock_guard lock(mutex_);
             if (blocks_.empty()) break;
-            block = std::move(blocks_.front());
-            blocks_.pop_front();
+            const std::size_t take = budget.count() <= 0 ? 1 : std::min(kBatch, blocks_.size());
+            for (std::size_t i = 0; i < take; ++i) {
+                batch.push_back(std::move(blocks_.front()));
+                blocks_.pop_front();
+            }
         }
-        block();
-        ++ran;
-        if (std::chrono::steady_clock::now() - start >= budget) break;
+        std::size_t next = 0;
+        while (next < batch.size()) {
+            std::function<void()> block = std::move(batch[next++]);
+            block();
+            block = nullptr;
+            ++ran;
+            if (std::chrono::steady_clock::now() - start >= budget) {
+                spent = true;
+                break;
+            }
+        }
+        if (next < batch.size()) {
+            // The budget ran out: what was taken and not run goes back in front, in order.
+            std::lock_guard lock(mutex_);
+            blocks_.insert(blocks_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(next)),
+                           std::make_move_iterator(batch.end()));
+        }
+        batch.clear();
     }
     return ran;
 }
