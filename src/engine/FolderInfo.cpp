@@ -12,12 +12,6 @@ namespace engine {
 
 namespace {
 
-void postProgress(const Progress& progress, const std::string& path, std::int64_t bytes) {
-    platform::MainCallback::post(progress, path, bytes);
-}
-
-void postPercent(const ShowPercent& showPercent, float step) { platform::MainCallback::post(showPercent, step); }
-
 // The path of a place's address, as a URL's path reads: without a trailing "/".
 std::optional<std::string> pathOf(const std::string& url) {
     std::optional<std::string> path = platform::FileUrl::toPath(url);
@@ -79,7 +73,7 @@ ChildrenInfo FolderInfo::folderInfoList(const std::vector<FolderUrl>& urls, cons
                 }
             }
         }
-        postPercent(showPercent, step);
+        platform::MainCallback::post(showPercent, step);
         if (node) result.totalSize += node->size;
     }
     return result;
@@ -114,7 +108,7 @@ FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildre
         init.children = std::move(listed.children);
         init.size = listed.totalSize;
     }
-    postProgress(progress, *path, init.size);
+    platform::MainCallback::post(progress, *path, init.size);
     return make(std::move(init));
 }
 
@@ -132,7 +126,7 @@ ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const P
         }
         std::int64_t size = values->fileSize ? *values->fileSize : getFolderSize(item.path());
         result.totalSize += size;
-        postProgress(progress, item.path(), size);
+        platform::MainCallback::post(progress, item.path(), size);
 
         FolderInfoInit init;
         init.findex = static_cast<std::int64_t>(result.children.size());

@@ -15,12 +15,6 @@ using platform::PlistValue;
 
 namespace {
 
-void postProgress(const Progress& progress, std::string text, std::int64_t bytes) {
-    platform::MainCallback::post(progress, std::move(text), bytes);
-}
-
-void postPercent(const ShowPercent& showPercent, float step) { platform::MainCallback::post(showPercent, step); }
-
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -75,7 +69,7 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
                                                       const ShowPercent& showPercent) {
     // The catalogue check guarantees four categories; without them there is nothing to fill.
     if (categories.size() < 4) {
-        postPercent(showPercent, 1.0f);
+        platform::MainCallback::post(showPercent, 1.0f);
         return categories;
     }
     for (std::size_t i = 0; i < 4; ++i) {
@@ -122,7 +116,7 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
 void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const ShowPercent& showPercent) {
     FolderInfoPtr root = FolderInfo::folderInfo(category.url, true, progress);
     if (!root) {
-        postPercent(showPercent, 1.0f);
+        platform::MainCallback::post(showPercent, 1.0f);
         return;
     }
     category.size = root->size;
@@ -148,7 +142,7 @@ void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const 
             init.identity = backup->identity;
             category.files.push_back(FolderInfo::make(std::move(init)));
         }
-        postPercent(showPercent, step);
+        platform::MainCallback::post(showPercent, step);
     }
 }
 
@@ -164,7 +158,7 @@ void ModuleInfo::scanMailAttachments(Category& category, const Progress& progres
     const std::string* version = list["LastUsedVersionDirectoryName"].text();
     // An unusable version name leaves nothing to look into, as a missing list does.
     if (!keys || !version || !isPlainComponent(*version)) {
-        postPercent(showPercent, 1.0f);
+        platform::MainCallback::post(showPercent, 1.0f);
         return;
     }
 
@@ -174,16 +168,16 @@ void ModuleInfo::scanMailAttachments(Category& category, const Progress& progres
     for (const auto& [key, value] : *keys) {
         const platform::PlistDictionary* accounts = value.dictionary();
         if (key.find("AccountDirectories") == std::string::npos || !accounts) {
-            postPercent(showPercent, 1.0f / m);
+            platform::MainCallback::post(showPercent, 1.0f / m);
             continue;
         }
         const float share = 1.0f / (static_cast<float>(accounts->size()) * m);
         for (const auto& [account, description] : *accounts) {
             if (!isPlainComponent(account)) {
-                postPercent(showPercent, share);
+                platform::MainCallback::post(showPercent, share);
                 continue;
             }
-            postProgress(progress, "Scanning Mail Attachments From " + describe(description), 0);
+            platform::MainCallback::post(progress, "Scanning Mail Attachments From " + describe(description), 0);
             const std::string versionAddress = storeAddress + platform::FileUrl::encodePath(*version);
             const FolderUrl folder(versionAddress + "/" + platform::FileUrl::encodePath(account) + "/");
             std::optional<std::string> versionPath = platform::FileUrl::toPath(versionAddress);
