@@ -64,6 +64,7 @@ struct MainThreadTime {
     double longestCpuMs = 0;
     double totalMs = 0;
     long turns = 0;
+    double callMs = 0;  // the engine call itself, on the main thread
 };
 
 inline double threadCpuMs() {
@@ -95,7 +96,9 @@ inline MainThreadTime runUntilDone(const std::function<void(std::function<void()
     bool finished = false;
     const auto began = Clock::now();
     start([&finished] { finished = true; });
+    const double callMs = secondsSince(began) * 1000.0;
     MainThreadTime t = runMainQueueUntil([&] { return finished; });
+    t.callMs = callMs;
     *seconds = secondsSince(began);
     return t;
 }

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     std::printf("update_longest_main_turn_ms %.3f\n", t.longestMs);
     std::printf("update_longest_main_turn_cpu_ms %.3f\n", t.longestCpuMs);
     std::printf("update_main_thread_ms %.3f\n", t.totalMs);
+    std::printf("update_call_ms %.3f\n", t.callMs);
     rmRf(c);
     if (!given) ::rmdir(folder.c_str());
     return 0;

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     std::printf("rescan_longest_main_turn_ms %.3f\n", t.longestMs);
     std::printf("rescan_longest_main_turn_cpu_ms %.3f\n", t.longestCpuMs);
     std::printf("rescan_main_thread_ms %.3f\n", t.totalMs);
+    std::printf("rescan_call_ms %.3f\n", t.callMs);
     if (!given) {
         pid_t pid = ::fork();
         if (pid == 0) {

@@ -31,7 +31,8 @@ public:
 
     // Runs the blocks queued when called (not the ones they post); returns how many ran.
     std::size_t drain();
-    // Runs blocks until the queue is empty or the budget is spent; returns how many ran.
+    // Runs blocks until the queue is empty or the budget is spent; returns how many ran. As
+    // with drain(), a block must not drain the queue itself.
     std::size_t drainFor(std::chrono::microseconds budget);
     // Waits up to timeout for a block to arrive; true when one is queued.
     bool waitForWork(std::chrono::milliseconds timeout);
