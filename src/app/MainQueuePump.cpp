@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace app {
@@ -12,9 +14,22 @@ struct MainQueuePump::Link {
     MainQueuePump* pump = nullptr;
 };
 
+namespace {
+
+// Which pump's wakeup each queue holds now, so a pump going away clears only its own.
+std::mutex ownersMutex;
+std::map<const platform::MainQueue*, std::weak_ptr<void>>& owners() {
+    static std::map<const platform::MainQueue*, std::weak_ptr<void>> table;
+    return table;
+}
+
+}  // namespace
+
 MainQueuePump::MainQueuePump(platform::MainQueue& queue, std::chrono::microseconds budget, QObject* parent)
     : QObject(parent), queue_(queue), budget_(budget), link_(std::make_shared<Link>()) {
     link_->pump = this;
+    std::lock_guard owner(ownersMutex);
+    owners()[&queue_] = link_;
     queue_.setWakeup([link = link_] {
         std::lock_guard lock(link->mutex);
         if (link->pump) link->pump->schedule();
@@ -26,6 +41,10 @@ MainQueuePump::~MainQueuePump() {
         std::lock_guard lock(link_->mutex);
         link_->pump = nullptr;
     }
+    std::lock_guard owner(ownersMutex);
+    auto found = owners().find(&queue_);
+    if (found == owners().end() || found->second.lock() != link_) return;
+    owners().erase(found);
     queue_.setWakeup({});
 }
 

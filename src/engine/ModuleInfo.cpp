@@ -4,8 +4,10 @@
 #include "platform/Bundle.h"
 #include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
+#include "platform/ResourceValues.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -19,6 +21,8 @@ namespace {
 constexpr std::array kTabIdentifiers = {
     "dashboard",          "systemJunkOverview",    "systemJunkDetail",     "applicationJunkOverview",
     "applicationJunkDetail", "largeAndOldFileOverview", "largeAndOldFileDetail", "moreTool"};
+
+constexpr std::size_t kPageEntry = 4;
 
 std::string textOf(const PlistValue& v) { return v.text() ? *v.text() : std::string(); }
 
@@ -108,7 +112,31 @@ const std::string& ModuleInfo::bundlename() {
     return *name;
 }
 
-std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules) {
+namespace {
+
+// RFC 3986: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+bool hasScheme(const std::string& text) {
+    std::string::size_type colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (std::string::size_type i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+// A file address must name a regular file (not a link); any other address is taken on trust.
+bool resolves(const std::string& address) {
+    if (address.rfind("file:", 0) != 0) return true;
+    std::optional<std::string> path = platform::FileUrl::toPath(address);
+    if (!path) return false;
+    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(*path);
+    return values && values->isRegularFile;
+}
+
+}  // namespace
+
+std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder) {
     if (modules.size() < 5) return "holds " + std::to_string(modules.size()) + " entries; it needs at least 5";
     if (modules[3].categories.size() < 4)
         return "entry 3 holds " + std::to_string(modules[3].categories.size()) + " categories; it needs at least 4";
@@ -117,7 +145,33 @@ std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules) {
         for (const char* tab : kTabIdentifiers) known = known || modules[m].tab == tab;
         if (!known) return "entry " + std::to_string(m) + " names the unknown tab \"" + modules[m].tab + "\"";
     }
+    const std::string& page = modules[kPageEntry].description;
+    std::optional<std::string> address = pageAddress(page, resourceFolder);
+    if (!address) return "entry 4 names the page \"" + page + "\", which is no address";
+    if (!resolves(*address)) return "entry 4 names the page \"" + page + "\", which is no file in " + resourceFolder;
     return {};
+}
+
+std::optional<std::string> ModuleInfo::pageAddress(const std::string& description, const std::string& resourceFolder) {
+    if (description.empty()) return std::nullopt;
+    if (hasScheme(description)) {
+        if (description.back() == ':') return std::nullopt;
+        return description;
+    }
+    if (resourceFolder.empty() || description.front() == '/' || description.find_first_of("?#") != std::string::npos)
+        return std::nullopt;
+    // Decoded the way a file URL's path is, so "%20" is a space and an encoded NUL is refused.
+    std::optional<std::string> relative = platform::FileUrl::toPath("file:///" + description);
+    if (!relative) return std::nullopt;
+    relative->erase(0, 1);
+    for (std::string::size_type from = 0;;) {
+        std::string::size_type slash = relative->find('/', from);
+        std::string segment = relative->substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return platform::FileUrl::fromPath(resourceFolder + "/" + *relative);
 }
 
 CatalogueResult ModuleInfo::loadCatalogue(const std::string& path) {
@@ -126,31 +180,37 @@ CatalogueResult ModuleInfo::loadCatalogue(const std::string& path) {
     if (std::string e = checkFile(file.value); !e.empty()) return {{}, e};
     CatalogueResult result;
     for (const PlistValue& dict : *file.value.array()) result.modules.push_back(moduleFrom(dict));
-    result.error = checkCatalogue(result.modules);
+    const std::string::size_type slash = path.rfind('/');
+    result.error = checkCatalogue(result.modules, slash == std::string::npos ? "." : path.substr(0, slash));
     if (!result.ok()) result.modules.clear();
+    return result;
+}
+
+CatalogueResult ModuleInfo::loadBundleCatalogue() {
+    CatalogueResult result;
+    // The catalogue's name comes from the information file: when that is what fails, say so.
+    if (bundlename().empty()) {
+        platform::PlistResult info = platform::Bundle::readInfoDictionary();
+        result.error = "Dustpan cannot start: " +
+                       (info.ok() ? platform::Bundle::root() + "/Info.plist has no text \"CFBundleName\"" : info.error);
+        return result;
+    }
+    const std::string name = bundlename() + "Modules";
+    std::optional<std::string> path = platform::Bundle::pathForResource(name, "plist");
+    if (!path)
+        result.error = "is missing: no " + name + ".plist in " + platform::Bundle::root();
+    else
+        result = loadCatalogue(*path);
+    if (!result.ok())
+        result.error = "Dustpan cannot start: the module catalogue " + (path ? *path + " " : std::string()) + result.error;
     return result;
 }
 
 std::vector<Module>& ModuleInfo::modules() {
     static std::vector<Module>* catalogue = [] {
-        // The catalogue's name comes from the information file: when that is what fails, say so.
-        if (bundlename().empty()) {
-            platform::PlistResult info = platform::Bundle::readInfoDictionary();
-            const std::string problem =
-                info.ok() ? platform::Bundle::root() + "/Info.plist has no text \"CFBundleName\"" : info.error;
-            std::fprintf(stderr, "Dustpan cannot start: %s\n", problem.c_str());
-            std::exit(EXIT_FAILURE);
-        }
-        const std::string name = bundlename() + "Modules";
-        std::optional<std::string> path = platform::Bundle::pathForResource(name, "plist");
-        CatalogueResult result;
-        if (!path)
-            result.error = "is missing: no " + name + ".plist in " + platform::Bundle::root();
-        else
-            result = loadCatalogue(*path);
+        CatalogueResult result = loadBundleCatalogue();
         if (!result.ok()) {
-            std::fprintf(stderr, "Dustpan cannot start: the module catalogue %s%s%s\n", path ? path->c_str() : "",
-                         path ? " " : "", result.error.c_str());
+            std::fprintf(stderr, "%s\n", result.error.c_str());
             std::exit(EXIT_FAILURE);
         }
         return new std::vector<Module>(std::move(result.modules));

@@ -40,6 +40,12 @@ public:
     explicit BatteryView(QWidget* parent = nullptr);
     explicit BatteryView(Source source, QWidget* parent = nullptr);
 
+    // Whether the source has a battery to draw.
+    bool hasBattery() const { return source_.present && source_.present(); }
+
+    // Wide enough for the legends at the graphs' font, high enough for picture and caption.
+    QSize sizeHint() const override { return QSize(500, 100); }
+
     // Checks for a battery, then draws the graph.
     void drawGraph(GraphCanvas& context) override;
     void drawBatteryBarGraphInContext(GraphCanvas& context);

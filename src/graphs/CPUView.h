@@ -28,6 +28,9 @@ public:
     explicit CPUView(QWidget* parent = nullptr);
     explicit CPUView(Source source, QWidget* parent = nullptr);
 
+    // Wide enough for the legends at the graphs' font, high enough for picture and caption.
+    QSize sizeHint() const override { return QSize(480, 100); }
+
     // Read once, when the view is made.
     const stats::System::PowerLimit& cpuThermalStatus() const { return cpuThermalStatus_; }
     // "Cores: <logical>[<physical>]".

@@ -15,6 +15,9 @@ public:
     explicit DiskView(QWidget* parent = nullptr);
     explicit DiskView(stats::VolumeInfoPtr volume, QWidget* parent = nullptr);
 
+    // Wide enough for the legends at the graphs' font, high enough for picture and caption.
+    QSize sizeHint() const override { return QSize(570, 120); }
+
     const stats::VolumeInfoPtr& volumeInfo() const { return volumeInfo_; }
 
     void drawDiskBarGraphInContext(GraphCanvas& context);

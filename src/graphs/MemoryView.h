@@ -24,6 +24,9 @@ public:
     explicit MemoryView(QWidget* parent = nullptr);
     explicit MemoryView(Source source, QWidget* parent = nullptr);
 
+    // Wide enough for the legends at the graphs' font, high enough for picture and caption.
+    QSize sizeHint() const override { return QSize(570, 100); }
+
     // Installed memory in gigabytes of 1073741824 bytes, read when the view is made.
     double physicalMemory() const { return physicalMemory_; }
 

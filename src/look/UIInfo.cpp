@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace look {
 
@@ -53,21 +54,58 @@ double component(double value) { return std::isfinite(value) ? std::clamp(value,
 
 }  // namespace
 
-std::map<std::string, MyUI> UIInfo::AllUIs() {
+namespace {
+
+// The theme file is read on every lookup, but parsed again only when its bytes differ from
+// the last ones parsed: one paint of a graph asks for a dozen records, and parsing the
+// whole file each time kept the window from input for tens of milliseconds.
+struct ParsedTheme {
+    std::mutex mutex;
+    std::string path;
+    std::string bytes;
+    bool parsed = false;
     std::map<std::string, MyUI> table;
+};
+
+ParsedTheme& parsedTheme() {
+    static ParsedTheme* theme = new ParsedTheme;
+    return *theme;
+}
+
+// Runs `use` on the current table, under the lock.
+template <typename Use>
+auto withTable(Use use) {
+    static const std::map<std::string, MyUI> none;
+    ParsedTheme& theme = parsedTheme();
+    std::string bytes;
+    std::string error;
     auto path = platform::Bundle::pathForResource(engine::ModuleInfo::bundlename() + "UI", "plist");
-    if (!path) return table;
-    platform::PlistResult file = platform::PropertyList::readFile(*path);
-    const platform::PlistDictionary* entries = file.ok() ? file.value.dictionary() : nullptr;
-    if (!entries) return table;
-    for (const auto& [key, record] : *entries) table[key] = recordFor(key, record);
-    return table;
+    std::lock_guard lock(theme.mutex);
+    if (!path || !platform::PropertyList::readBytes(*path, bytes, error)) return use(none);
+    if (!theme.parsed || theme.path != *path || theme.bytes != bytes) {
+        theme.table.clear();
+        platform::PlistResult file = platform::PropertyList::parse(bytes);
+        const platform::PlistDictionary* entries = file.ok() ? file.value.dictionary() : nullptr;
+        if (entries)
+            for (const auto& [key, record] : *entries) theme.table[key] = recordFor(key, record);
+        theme.path = *path;
+        theme.bytes = std::move(bytes);
+        theme.parsed = true;
+    }
+    return use(theme.table);
+}
+
+}  // namespace
+
+std::map<std::string, MyUI> UIInfo::AllUIs() {
+    return withTable([](const std::map<std::string, MyUI>& table) { return table; });
 }
 
 MyUI UIInfo::nsMyUI(const std::string& key) {
-    auto table = AllUIs();
-    auto found = table.find(key);
-    return found == table.end() ? MyUI() : found->second;
+    return withTable([&key](const std::map<std::string, MyUI>& table) {
+        auto found = table.find(key);
+        return found == table.end() ? MyUI() : found->second;
+    });
 }
 
 QColor UIInfo::nsColor(const std::string& key) { return textColor(nsMyUI(key)); }

@@ -20,6 +20,9 @@ const char* const kConfirmName = "confirm";
 QFont fontOf(const MyUI& myui) { return NSFontExt::fontWithName(myui.name, myui.size); }
 
 void styleButtonTitle(QAbstractButton* btn, const QString& title, const MyUI& myui) {
+    // A name that only repeated the old title follows the new one, so a screen reader says
+    // what the button does now ("Scanning", "42%"); a name of its own stays.
+    if (btn->accessibleName().isEmpty() || btn->accessibleName() == btn->text()) btn->setAccessibleName(title);
     btn->setText(title);
     btn->setFont(fontOf(myui));
     QPalette palette = btn->palette();
@@ -53,12 +56,15 @@ void UIUtil::setMenuAttribute(QToolButton* menu, const QString& title, const MyU
 
 void UIUtil::setTextAttribute(QLabel* txt, const QString& title, const MyUI& myui) {
     if (!txt) return;
+    // Texts come from file names, paths and other programs' files: never parse them as markup.
+    txt->setTextFormat(Qt::PlainText);
     txt->setText(title);
     setTextAttribute(txt, myui);
 }
 
 void UIUtil::setTextAttribute(QLabel* txt, const MyUI& myui) {
     if (!txt) return;
+    txt->setTextFormat(Qt::PlainText);
     txt->setFont(fontOf(myui));
     QPalette palette = txt->palette();
     palette.setColor(QPalette::WindowText, UIInfo::textColor(myui));

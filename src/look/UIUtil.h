@@ -24,6 +24,7 @@ public:
     // button's title (the overload below) takes the colour too. No background.
     static void setMenuAttribute(QAction* menu, const QString& title, const MyUI& myui);
     static void setMenuAttribute(QToolButton* menu, const QString& title, const MyUI& myui);
+    // Both show the text as plain text, never as markup.
     // Sets the text, then the record's colour and font.
     static void setTextAttribute(QLabel* txt, const QString& title, const MyUI& myui);
     // Restyles the label's current text; its alignment stays.

@@ -432,20 +432,25 @@ PlistResult PropertyList::parse(const std::string& bytes) {
     return {std::move(value), {}};
 }
 
-PlistResult PropertyList::readFile(const std::string& path, std::size_t maxSize) {
+bool PropertyList::readBytes(const std::string& path, std::string& bytes, std::string& error, std::size_t maxSize) {
     // O_NONBLOCK: a FIFO in place of the file must not hang the reader; it is refused below.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {{}, "cannot open " + path + ": " + std::strerror(errno)};
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return {{}, path + " is not a regular file"};
+        error = path + " is not a regular file";
+        return false;
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxSize) {
         ::close(fd);
-        return {{}, path + " is larger than " + std::to_string(maxSize) + " bytes"};
+        error = path + " is larger than " + std::to_string(maxSize) + " bytes";
+        return false;
     }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -455,6 +460,13 @@ PlistResult PropertyList::readFile(const std::string& path, std::size_t maxSize)
     }
     ::close(fd);
     bytes.resize(got);
+    return true;
+}
+
+PlistResult PropertyList::readFile(const std::string& path, std::size_t maxSize) {
+    std::string bytes;
+    std::string error;
+    if (!readBytes(path, bytes, error, maxSize)) return {{}, error};
     PlistResult result = parse(bytes);
     if (!result.ok()) result.error = path + ": " + result.error;
     return result;

@@ -21,6 +21,10 @@ public:
     static constexpr std::size_t kMaxFileSize = 16u * 1024u * 1024u;
 
     static PlistResult readFile(const std::string& path, std::size_t maxSize = kMaxFileSize);
+    // The file's bytes as readFile takes them (a regular file within the cap), or false with
+    // `error` saying why not.
+    static bool readBytes(const std::string& path, std::string& bytes, std::string& error,
+                          std::size_t maxSize = kMaxFileSize);
     static PlistResult parse(const std::string& bytes);
 
     // Writers, used by tests and tools to make fixtures.

@@ -59,4 +59,18 @@ TEST(MainQueuePump, AQueueOutlivingItsPumpStopsWakingIt) {
     EXPECT_TRUE(ran);
 }
 
+TEST(MainQueuePump, AnOlderPumpGoingAwayLeavesTheNewerOneAwake) {
+    QCoreApplication application(argc, argv);
+    platform::MainQueue queue;
+    auto older = std::make_unique<app::MainQueuePump>(queue);
+    app::MainQueuePump newer(queue);
+    older.reset();  // must not clear the wakeup the newer pump installed
+
+    bool ran = false;
+    queue.post([&] { ran = true; });
+    for (int i = 0; i < 20 && !ran; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(ran);
+    EXPECT_GE(newer.turns(), 1u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/ModuleInfo.h"
 #include "platform/Bundle.h"
+#include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
 #include "support/TempDir.h"
 
@@ -21,8 +22,9 @@ namespace {
 
 PlistValue feature() { return PlistDictionary{{"image", "F"}, {"description", "does things"}}; }
 
-PlistValue module(const std::string& tab, PlistArray categories, bool withCategories = true) {
-    PlistDictionary d{{"title", "T"}, {"image", "I"}, {"tab", tab}, {"description", "D"},
+PlistValue module(const std::string& tab, PlistArray categories, bool withCategories = true,
+                  const std::string& description = "D") {
+    PlistDictionary d{{"title", "T"}, {"image", "I"}, {"tab", tab}, {"description", description},
                       {"features", PlistArray{feature()}}};
     if (withCategories) d.emplace_back("categories", std::move(categories));
     return d;
@@ -34,12 +36,15 @@ PlistValue category(PlistDictionary extra = {}) {
     return d;
 }
 
-// A catalogue of five entries whose entry 3 has four categories; entry 1 holds the given ones.
+const char* const kPage = "more tools/page.html";
+
+// A catalogue of five entries whose entry 3 has four categories and whose entry 4 names the
+// page kPage in the catalogue's folder; entry 1 holds the given categories.
 PlistArray catalogue(PlistArray firstCategories) {
     PlistArray fourCategories{category(), category(), category(), category()};
     return PlistArray{module("dashboard", {}, false), module("systemJunkOverview", std::move(firstCategories)),
                       module("applicationJunkOverview", {}), module("largeAndOldFileOverview", fourCategories),
-                      module("moreTool", {})};
+                      module("moreTool", {}, true, "more%20tools/page.html")};
 }
 
 std::string writePlist(const TempDir& dir, const PlistValue& value, const std::string& name = "cat.plist") {
@@ -55,6 +60,7 @@ protected:
     TempDir dir;
     TempDir home;
     testsupport::ScopedHome scoped{home.path()};
+    std::string page = dir.write(kPage, "<html></html>");
 
     Category firstCategory(PlistDictionary fields) {
         engine::CatalogueResult r = load(dir, catalogue({category(std::move(fields))}));
@@ -184,6 +190,58 @@ TEST_F(Catalogue, AnUnusableBundleStopsWithOneMessage) {
         ::testing::ExitedWithCode(1), "the module catalogue is missing: no DustpanModules.plist in ");
 }
 
+TEST_F(Catalogue, ThePageAddressResolvesBelowTheResourcesFolder) {
+    const std::string pageUrl = "file://" + platform::FileUrl::encodePath(page);
+    const std::string missingUrl = "file://" + platform::FileUrl::encodePath(dir.path()) + "/more%20tools/missing.html";
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"more%20tools/page.html", pageUrl},
+        {"more tools/page.html", pageUrl},
+        {"more%20tools/missing.html", missingUrl},
+        {"https://example.org/tools#top", "https://example.org/tools#top"},
+        {"about:blank", "about:blank"},
+        {pageUrl, pageUrl},
+        {"more%20tools/../more%20tools/page.html", std::nullopt},
+        {"./more%20tools/page.html", std::nullopt},
+        {"more%20tools//page.html", std::nullopt},
+        {"more%20tools/page.html#top", std::nullopt},
+        {"more%20tools/page.html?a=1", std::nullopt},
+        {"more%20tools/page.html%00", std::nullopt},
+        {"more%20tools/page%2", std::nullopt},
+        {page, std::nullopt},
+        {"mailto:", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [description, address] : cases)
+        EXPECT_EQ(ModuleInfo::pageAddress(description, dir.path()), address) << description;
+    EXPECT_EQ(ModuleInfo::pageAddress("more%20tools/page.html", ""), std::nullopt);
+}
+
+TEST_F(Catalogue, TheCheckWantsThePageFileItself) {
+    dir.mkdir("more tools/folder.html");
+    dir.symlink(page, "more tools/link.html");
+    const std::pair<std::string, const char*> cases[] = {
+        {"more%20tools/page.html", nullptr},
+        {"https://example.org/tools", nullptr},
+        {"file://" + platform::FileUrl::encodePath(page), nullptr},
+        {"more%20tools/missing.html", "which is no file in "},
+        {"more%20tools/folder.html", "which is no file in "},
+        {"more%20tools/link.html", "which is no file in "},
+        {"file://" + dir.path() + "/nothing.html", "which is no file in "},
+        {"../page.html", "which is no address"},
+    };
+    for (const auto& [description, message] : cases) {
+        PlistArray entries = catalogue({});
+        entries[4] = module("moreTool", {}, true, description);
+        engine::CatalogueResult r = load(dir, entries);
+        if (!message) {
+            EXPECT_TRUE(r.ok()) << description << ": " << r.error;
+            continue;
+        }
+        EXPECT_NE(r.error.find("entry 4 names the page \"" + description + "\", " + message), std::string::npos)
+            << description << ": " << r.error;
+    }
+}
+
 // Without a bundle name there is no catalogue name: the message names the information file.
 TEST_F(Catalogue, AMissingOrNamelessInfoFileIsWhatTheMessageNames) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -239,6 +297,9 @@ TEST(ShippedCatalogue, LoadsChecksAndIsKeptForTheRun) {
     ASSERT_TRUE(shipped.ok()) << shipped.error;
     const std::vector<Module>& modules = shipped.modules;
     ASSERT_GE(modules.size(), 5u);
+    std::optional<std::string> pageUrl = ModuleInfo::pageAddress(modules[4].description, platform::Bundle::root());
+    ASSERT_TRUE(pageUrl) << modules[4].description;
+    EXPECT_EQ(*pageUrl, platform::FileUrl::fromPath(platform::Bundle::root() + "/moretools/index.html"));
     EXPECT_EQ(&ModuleInfo::modules(), &ModuleInfo::modules());
     const std::string home = std::getenv("HOME");
     bool homeExpanded = false;

@@ -116,6 +116,22 @@ TEST(UIInfo, EveryLookupReadsTheFileAgain) {
     EXPECT_EQ(UIInfo::nsColor("a_color"), QColor(0, 0, 255));
 }
 
+// The file is parsed again only when its bytes change, but a file that went away or broke
+// is never answered from the last good read, and one of the same length but other bytes is
+// read anew.
+TEST(UIInfo, ALookupNeverAnswersFromAnOlderFile) {
+    FixtureBundle bundle;
+    bundle.writePlist("UI", PlistDictionary{{"a_color", record({{"red", PlistValue(200)}})}});
+    EXPECT_EQ(UIInfo::nsColor("a_color"), QColor(200, 0, 0));
+    EXPECT_EQ(UIInfo::nsColor("a_color"), QColor(200, 0, 0));
+    bundle.writePlist("UI", PlistDictionary{{"a_color", record({{"red", PlistValue(100)}})}});
+    EXPECT_EQ(UIInfo::nsColor("a_color"), QColor(100, 0, 0));
+    bundle.writeRaw("UI", "garbage");
+    EXPECT_TRUE(UIInfo::AllUIs().empty());
+    bundle.remove("UI");
+    EXPECT_EQ(UIInfo::nsMyUI("a_color"), MyUI());
+}
+
 TEST(UIInfo, FontOfARecordHasItsFaceAndPixelSize) {
     FixtureBundle bundle;
     bundle.writePlist("UI", PlistDictionary{{"serif_font", record({{"size", PlistValue(17)}})}});

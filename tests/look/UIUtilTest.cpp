@@ -48,6 +48,20 @@ TEST(UIUtilButton, BackgroundOnlyWhenOpaqueEnoughAndKeptOtherwise) {
     EXPECT_TRUE(button.autoFillBackground());
 }
 
+TEST(UIUtilButton, AccessibleNameFollowsTheTitleUnlessItIsItsOwn) {
+    QPushButton scan("Scan");
+    scan.setAccessibleName("Scan");
+    UIUtil::setBtnAttribute(&scan, "42%", record(0));
+    EXPECT_EQ(scan.accessibleName(), "42%");
+    QPushButton unnamed;
+    UIUtil::setBtnAttribute(&unnamed, "Review", record(0));
+    EXPECT_EQ(unnamed.accessibleName(), "Review");
+    QPushButton review("Review");
+    review.setAccessibleName("Review system junk");
+    UIUtil::setBtnAttribute(&review, "Review", record(0));
+    EXPECT_EQ(review.accessibleName(), "Review system junk");
+}
+
 TEST(UIUtilMenu, ActionAndPullDownTitles) {
     QAction action;
     UIUtil::setMenuAttribute(&action, "Sort By", record(1, 255));
@@ -83,6 +97,26 @@ TEST(UIUtilText, SetsTitleOrRestylesTheCurrentText) {
     QLabel empty;
     UIUtil::setTextAttribute(&empty, other);
     EXPECT_TRUE(empty.text().isEmpty());
+}
+
+TEST(UIUtilText, TextFromFilesIsShownAsPlainTextNeverAsMarkup) {
+    // A file named like markup must show its name, not bold text or a link.
+    for (const QString& name : {QString("<b>x</b>"), QString("<a href=\"file:///etc\">y</a>"), QString("a &amp; b")}) {
+        QLabel label;
+        UIUtil::setTextAttribute(&label, name, record(0));
+        EXPECT_EQ(label.textFormat(), Qt::PlainText);
+        EXPECT_EQ(label.text(), name);
+        QLabel restyled;
+        restyled.setText(name);
+        UIUtil::setTextAttribute(&restyled, record(0));
+        EXPECT_EQ(restyled.textFormat(), Qt::PlainText);
+        // Shown as the characters themselves: wider than the markup would render.
+        QLabel rich;
+        rich.setFont(restyled.font());
+        rich.setTextFormat(Qt::RichText);
+        rich.setText(name);
+        EXPECT_GT(restyled.sizeHint().width(), rich.sizeHint().width()) << name.toStdString();
+    }
 }
 
 QAbstractButton* button(const QMessageBox& box, const QString& title) {

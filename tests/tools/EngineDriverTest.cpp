@@ -23,8 +23,10 @@ std::string run(const std::string& command) {
     return out;
 }
 
+// The more-tools entry's description must be an address; "about:blank" needs no page file.
 PlistValue module(const std::string& tab, PlistArray categories = {}) {
-    return PlistDictionary{{"title", tab}, {"image", "I"}, {"tab", tab}, {"description", "D"},
+    const char* description = tab == "moreTool" ? "about:blank" : "D";
+    return PlistDictionary{{"title", tab}, {"image", "I"}, {"tab", tab}, {"description", description},
                            {"features", PlistArray{}}, {"categories", std::move(categories)}};
 }
 

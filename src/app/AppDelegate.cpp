@@ -1,0 +1,157 @@
+#include "app/AppDelegate.h"
+
+#include "app/LinkAction.h"
+#include "app/MainQueuePump.h"
+#include "app/MainStoryboard.h"
+#include "app/MainWindow.h"
+#include "app/Popover.h"
+#include "app/SingleInstance.h"
+#include "app/Storyboard.h"
+#include "app/Windows.h"
+#include "engine/ModuleInfo.h"
+#include "graphs/EventMonitor.h"
+#include "graphs/StatusViewController.h"
+#include "look/NamedImage.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+// A click on the tray icon first takes activation away from the popover; a toggle that
+// follows this closely is that same click.
+constexpr qint64 kSameClickMs = 400;
+
+}  // namespace
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent),
+      pump_(new MainQueuePump(platform::MainQueue::shared(), std::chrono::milliseconds(4), this)),
+      statusItem_(new QSystemTrayIcon(this)),
+      popover_(new Popover),
+      dockMenu_(std::make_unique<QMenu>(QStringLiteral("MyMenu"))) {
+    dockMenu_->setTitle(QStringLiteral("MyMenu"));
+}
+
+AppDelegate::~AppDelegate() {
+    eventMonitor.reset();
+    delete popover_.data();
+    delete window_.data();
+}
+
+graphs::StatusViewController* AppDelegate::statusViewController() const {
+    return popover_ ? qobject_cast<graphs::StatusViewController*>(popover_->contentViewController()) : nullptr;
+}
+
+void AppDelegate::setMainWindow(MainWindow* window) { window_ = window; }
+MainWindow* AppDelegate::mainWindow() const { return window_; }
+Popover* AppDelegate::popover() const { return popover_; }
+
+void AppDelegate::applicationDidFinishLaunching() {
+    statusItem_->setIcon(look::NamedImage::icon("Status"));
+    statusItem_->setToolTip(QStringLiteral("Dustpan"));
+    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) togglePopover();
+    });
+    buildTrayMenu();
+
+    auto* status = qobject_cast<graphs::StatusViewController*>(
+        Storyboard::main().instantiateController(QStringLiteral("StatusViewController")));
+    if (!status) status = new graphs::StatusViewController;
+    popover_->setContentViewController(status);
+
+    QPointer<AppDelegate> self(this);
+    eventMonitor = std::make_unique<graphs::EventMonitor>(graphs::EventMonitor::LeftMouseDown, [self](const QEvent*) {
+        if (!self || !self->popover_ || !self->popover_->isShown()) return;
+        self->closePopover();
+        self->closedByMonitor_.start();
+    });
+    eventMonitor->start();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) statusItem_->show();
+}
+
+void AppDelegate::buildTrayMenu() {
+    trayMenu_ = std::make_unique<QMenu>();
+    QAction* open = trayMenu_->addAction(QStringLiteral("Open Dustpan"));
+    connect(open, &QAction::triggered, this, [] { Windows::bringMainWindowsForward(); });
+    trayMenu_->addSeparator();
+    QAction* quit = trayMenu_->addAction(QStringLiteral("Quit"));
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    statusItem_->setContextMenu(trayMenu_.get());
+}
+
+void AppDelegate::togglePopover() {
+    if (popover_->isShown()) {
+        closePopover();
+    } else if (closedByMonitor_.isValid() && closedByMonitor_.elapsed() < kSameClickMs) {
+        closedByMonitor_.invalidate();
+    } else {
+        showPopover();
+    }
+}
+
+void AppDelegate::showPopover() { popover_->showRelativeTo(statusItem_->geometry()); }
+
+void AppDelegate::closePopover() { popover_->performClose(); }
+
+bool AppDelegate::hasVisibleWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window && !window->isMinimized()) return true;
+    }
+    return false;
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool visibleWindows) {
+    if (!visibleWindows) Windows::bringMainWindowsForward();
+    return true;
+}
+
+void AppDelegate::helpAction() { LinkAction::open("help_link"); }
+void AppDelegate::feedbackAction() { LinkAction::open("feedback_link"); }
+void AppDelegate::checkForUpdateAction() { LinkAction::open("checkForUpdate_link"); }
+void AppDelegate::whatsNewAction() { LinkAction::open("whatsnew_link"); }
+void AppDelegate::fackbookAction() { LinkAction::open("facebook_link"); }
+
+int AppDelegate::run(QApplication& application) {
+    QApplication::setApplicationName(QStringLiteral("Dustpan"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dustpan"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(look::NamedImage::icon("dustpan"));
+
+    const engine::CatalogueResult catalogue = engine::ModuleInfo::loadBundleCatalogue();
+    if (!catalogue.ok()) {
+        std::fprintf(stderr, "%s\n", catalogue.error.c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("Dustpan"), QString::fromStdString(catalogue.error));
+        return 1;
+    }
+
+    // "--popover" opens the statistics popover, also where the desktop shows no tray.
+    const bool popover = QApplication::arguments().contains(QStringLiteral("--popover"));
+    SingleInstance instance;
+    if (instance.notifyRunningInstance(popover ? SingleInstance::Request::Popover : SingleInstance::Request::Reopen))
+        return 0;
+    instance.listen();
+
+    registerMainStoryboard();
+    AppDelegate delegate;
+    connect(&instance, &SingleInstance::reopenRequested, &delegate,
+            [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
+    connect(&instance, &SingleInstance::popoverRequested, &delegate, &AppDelegate::showPopover);
+    delegate.setMainWindow(instantiateMainWindow());
+    delegate.applicationDidFinishLaunching();
+    // Without a tray nothing would be left to quit from once the window is closed.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) QApplication::setQuitOnLastWindowClosed(true);
+    if (delegate.mainWindow()) delegate.mainWindow()->show();
+    if (popover) delegate.showPopover();
+    const int status = application.exec();
+    delegate.applicationWillTerminate();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,8 @@
+#include "app/AppDelegate.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    return app::AppDelegate::run(application);
+}

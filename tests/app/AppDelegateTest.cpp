@@ -1,0 +1,259 @@
+#include "guisupport/BundleCopy.h"
+#include "guisupport/MainWindowHarness.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "app/Popover.h"
+#include "app/SingleInstance.h"
+#include "app/ToolBarViewController.h"
+#include "graphs/GraphTimers.h"
+#include "graphs/StatusViewController.h"
+#include "support/TempDir.h"
+
+#include "graphs/EventMonitor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Takes the addresses the desktop would open, so no browser starts.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QString& scheme) : scheme_(scheme) {
+        QDesktopServices::setUrlHandler(scheme_, this, "open");
+    }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+private:
+    QString scheme_;
+};
+
+class Delegate : public ::testing::Test {
+protected:
+    void SetUp() override { delegate.applicationDidFinishLaunching(); }
+    bool popoverShown() const { return delegate.popover()->isShown(); }
+
+    app::AppDelegate delegate;
+};
+
+TEST_F(Delegate, TheDockMenuIsTheEmptyMenuTitledMyMenu) {
+    ASSERT_NE(delegate.applicationDockMenu(), nullptr);
+    EXPECT_EQ(delegate.applicationDockMenu()->title(), "MyMenu");
+    EXPECT_TRUE(delegate.applicationDockMenu()->actions().isEmpty());
+}
+
+TEST_F(Delegate, TheTrayItemShowsStatusAndOffersOpenAndQuit) {
+    EXPECT_FALSE(delegate.statusItem()->icon().isNull());
+    ASSERT_NE(delegate.statusItem()->contextMenu(), nullptr);
+    QStringList titles;
+    for (QAction* action : delegate.statusItem()->contextMenu()->actions())
+        if (!action->isSeparator()) titles << action->text();
+    EXPECT_EQ(titles, QStringList({"Open Dustpan", "Quit"}));
+}
+
+TEST_F(Delegate, TwoClicksOpenAndCloseThePopoverAndItsTimersFollow) {
+    emit delegate.statusItem()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(popoverShown());
+    graphs::StatusViewController* status = delegate.statusViewController();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->timers().activeCount(), 4);
+    EXPECT_EQ(status->timers().generation(), 1);
+    // Laid out wide enough for the legends.
+    EXPECT_GE(delegate.popover()->width(), 565);
+
+    emit delegate.statusItem()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_EQ(status->timers().activeCount(), 0);
+
+    delegate.togglePopover();
+    EXPECT_TRUE(popoverShown());
+    EXPECT_EQ(status->timers().generation(), 2);
+    EXPECT_EQ(status->timers().activeCount(), 4);
+    QTest::keyClick(delegate.popover(), Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown());
+    // A right click opens the menu, not the popover.
+    emit delegate.statusItem()->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(popoverShown());
+}
+
+TEST_F(Delegate, LosingActivationClosesAnOpenPopoverAndNothingElse) {
+    ASSERT_NE(delegate.eventMonitor, nullptr);
+    EXPECT_TRUE(delegate.eventMonitor->isStarted());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);  // closed: nothing changes
+    EXPECT_FALSE(popoverShown());
+
+    delegate.showPopover();
+    ASSERT_TRUE(popoverShown());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_EQ(delegate.statusViewController()->timers().activeCount(), 0);
+    // The tray click that took the activation away arrives next: it must not reopen it.
+    delegate.togglePopover();
+    EXPECT_FALSE(popoverShown());
+    delegate.togglePopover();
+    EXPECT_TRUE(popoverShown());
+    delegate.closePopover();
+}
+
+TEST_F(Delegate, ShowMainWindowFromThePopoverLeavesItOpen) {
+    guitest::MainWindowHarness harness;
+    delegate.showPopover();
+    delegate.statusViewController()->view()->findChild<QAbstractButton*>("showMainWindowButton")->click();
+    EXPECT_TRUE(harness.window()->isVisible());
+    EXPECT_TRUE(popoverShown());
+    delegate.closePopover();
+}
+
+TEST_F(Delegate, ReopenBringsTheMainWindowBackOnlyWhenNoneIsVisible) {
+    guitest::MainWindowHarness harness;
+    EXPECT_FALSE(app::AppDelegate::hasVisibleWindows());
+    EXPECT_TRUE(delegate.applicationShouldHandleReopen(true));
+    EXPECT_FALSE(harness.window()->isVisible());
+    EXPECT_TRUE(delegate.applicationShouldHandleReopen(app::AppDelegate::hasVisibleWindows()));
+    EXPECT_TRUE(harness.window()->isVisible());
+    EXPECT_TRUE(app::AppDelegate::hasVisibleWindows());
+    // The popover alone is no visible window.
+    harness.window()->hide();
+    delegate.showPopover();
+    EXPECT_FALSE(app::AppDelegate::hasVisibleWindows());
+    delegate.closePopover();
+}
+
+struct LinkCase {
+    const char* key;
+    std::function<void(app::AppDelegate&, app::ToolBarViewController&)> action;
+};
+
+TEST_F(Delegate, LinkActionsOpenTheirSettingsAddressOrNothing) {
+    const LinkCase cases[] = {
+        {"help_link", [](app::AppDelegate& d, app::ToolBarViewController&) { d.helpAction(); }},
+        {"help_link", [](app::AppDelegate&, app::ToolBarViewController& t) { t.helpAction(); }},
+        {"help_link", [](app::AppDelegate&, app::ToolBarViewController& t) { t.view(); t.helpBTN->click(); }},
+        {"feedback_link", [](app::AppDelegate& d, app::ToolBarViewController&) { d.feedbackAction(); }},
+        {"checkForUpdate_link", [](app::AppDelegate& d, app::ToolBarViewController&) { d.checkForUpdateAction(); }},
+        {"whatsnew_link", [](app::AppDelegate& d, app::ToolBarViewController&) { d.whatsNewAction(); }},
+        {"facebook_link", [](app::AppDelegate& d, app::ToolBarViewController&) { d.fackbookAction(); }},
+        {"facebook_link", [](app::AppDelegate&, app::ToolBarViewController& t) { t.facebookAction(); }},
+    };
+    UrlCatcher catcher("dustpan-test");
+    app::ToolBarViewController toolbar;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        guitest::BundleCopy bundle;
+        const std::string address = std::string("dustpan-test://links/") + c.key;
+        bundle.setSetting(c.key, address);
+        catcher.opened.clear();
+        testing::internal::CaptureStdout();
+        c.action(delegate, toolbar);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "successfully opened\n");
+        ASSERT_EQ(catcher.opened.size(), 1);
+        EXPECT_EQ(catcher.opened.first(), QUrl(QString::fromStdString(address)));
+
+        // Texts that are no absolute address open nothing and print nothing.
+        for (const char* text : {"", "not an address", "links/help", "http://exa mple.org/"}) {
+            bundle.setSetting(c.key, text);
+            catcher.opened.clear();
+            testing::internal::CaptureStdout();
+            c.action(delegate, toolbar);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
+            EXPECT_TRUE(catcher.opened.isEmpty()) << text;
+        }
+    }
+}
+
+TEST(Popover, OpensBelowTheIconOrAtTheCursorAndStaysOnTheScreen) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize size(600, 480);
+    struct Case {
+        QRect anchor;
+        QPoint cursor, expected;
+    };
+    const Case cases[] = {
+        {QRect(800, 0, 24, 24), {0, 0}, {512, 24}},          // below the icon, centred
+        {QRect(1580, 0, 20, 24), {0, 0}, {1000, 24}},        // kept inside on the right
+        {QRect(800, 976, 24, 24), {0, 0}, {512, 496}},       // a bottom panel: above the icon
+        {QRect(), {300, 500}, {0, 508}},                     // no box: at the cursor, kept inside
+        {QRect(), {900, 900}, {600, 412}},                   // near the bottom: above the cursor
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::Popover::placement(c.anchor, c.cursor, size, screen), c.expected)
+            << c.anchor.x() << "," << c.cursor.x();
+}
+
+TEST(SingleInstance, ASecondLaunchReachesTheFirstWithItsRequest) {
+    testsupport::TempDir folder;
+    const QString socket = QString::fromStdString(folder / "dustpan.socket");
+    app::SingleInstance first(socket);
+    app::SingleInstance second(socket);
+    EXPECT_FALSE(second.notifyRunningInstance());  // nobody listens yet
+    ASSERT_TRUE(first.listen());
+    int reopens = 0, popovers = 0;
+    QObject::connect(&first, &app::SingleInstance::reopenRequested, [&] { ++reopens; });
+    QObject::connect(&first, &app::SingleInstance::popoverRequested, [&] { ++popovers; });
+    EXPECT_TRUE(second.notifyRunningInstance());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopens == 1; }, 5000));
+    EXPECT_TRUE(second.notifyRunningInstance(app::SingleInstance::Request::Popover));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popovers == 1; }, 5000));
+    EXPECT_EQ(reopens, 1);
+}
+
+TEST(SingleInstance, ASocketLeftByAnEndedRunIsTakenOver) {
+    testsupport::TempDir folder;
+    const std::string path = folder / "dustpan.socket";
+    {
+        app::SingleInstance crashed(QString::fromStdString(path));
+        ASSERT_TRUE(crashed.listen());
+    }
+    folder.write("dustpan.socket.keep");
+    app::SingleInstance next(QString::fromStdString(path));
+    EXPECT_FALSE(next.notifyRunningInstance());
+    EXPECT_TRUE(next.listen());
+}
+
+// The real program: a second launch while one runs tells it and exits 0 at once.
+TEST(Launch, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
+    testsupport::TempDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(DUSTPAN_APP_BINARY, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString socket = app::SingleInstance::defaultSocketPath().replace(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QString::fromStdString(runtime.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 20000)) << socket.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(DUSTPAN_APP_BINARY, {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(10000);
+}
+
+}  // namespace
+
+#include "AppDelegateTest.moc"

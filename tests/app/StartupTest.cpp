@@ -1,0 +1,95 @@
+#include "guisupport/BundleCopy.h"
+
+#include "app/AppDelegate.h"
+#include "engine/ModuleInfo.h"
+#include "look/NamedImage.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string catalogueFile(const guitest::BundleCopy& bundle) {
+    return bundle.path() + "/" + engine::ModuleInfo::bundlename() + "Modules.plist";
+}
+
+TEST(Startup, ACatalogueThatFailsItsCheckIsShownInADialogAndOnStandardErrorAndExitsOne) {
+    guitest::BundleCopy bundle;
+    std::remove(catalogueFile(bundle).c_str());
+    QString shown;
+    // Reads and closes the dialog once it is up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    testing::internal::CaptureStderr();
+    const int status = app::AppDelegate::run(*qApp);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(printed.find("Dustpan cannot start: the module catalogue is missing"), std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(0, printed.find('\n')), shown.toStdString());
+}
+
+TEST(Startup, TheApplicationIconIsOurOwnPicture) {
+    EXPECT_FALSE(look::NamedImage::icon("dustpan").isNull());
+}
+
+// `cmake --install` lays out bin/, share/dustpan, the desktop entry and the icon, and the
+// installed program reads the installed resources.
+TEST(Install, TheInstalledTreeHoldsTheProgramItsResourcesDesktopEntryAndIcon) {
+    testsupport::TempDir prefix;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(DUSTPAN_CMAKE_COMMAND,
+                  {"--install", DUSTPAN_BINARY_DIR, "--prefix", QString::fromStdString(prefix.path())});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+
+    const QString root = QString::fromStdString(prefix.path());
+    const QFileInfo binary(root + "/bin/dustpan");
+    EXPECT_TRUE(binary.isFile() && binary.isExecutable());
+    for (const char* file : {"/share/dustpan/Info.plist", "/share/dustpan/DustpanModules.plist",
+                             "/share/dustpan/images/Status.svg", "/share/applications/dustpan.desktop",
+                             "/share/icons/hicolor/scalable/apps/dustpan.svg"})
+        EXPECT_TRUE(QFileInfo(root + QLatin1String(file)).isFile()) << file;
+
+    QFile desktop(root + "/share/applications/dustpan.desktop");
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(desktop.readAll()).split('\n');
+    for (const char* line : {"[Desktop Entry]", "Type=Application", "Name=Dustpan", "Exec=dustpan", "Icon=dustpan"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
+
+    // Break the installed catalogue: the installed program must be the one that says so.
+    QFile::remove(root + "/share/dustpan/DustpanModules.plist");
+    testsupport::TempDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(binary.filePath(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray errors;
+    for (int i = 0; i < 200 && !errors.contains('\n'); ++i) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    program.kill();  // its dialog waits for a person
+    program.waitForFinished(10000);
+    EXPECT_TRUE(errors.contains("Dustpan cannot start: the module catalogue is missing"));
+    EXPECT_TRUE(errors.contains((root + "/bin/../share/dustpan").toUtf8())) << errors.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "tabs/MoreToolViewController.h"
+
+#include "UrlRecorder.h"
+#include "app/TabViewController.h"
+#include "app/ViewController.h"
+#include "engine/ModuleInfo.h"
+#include "guisupport/MainWindowHarness.h"
+#include "look/UIInfo.h"
+#include "platform/Bundle.h"
+#include "support/ScopedEnv.h"
+#include "tabs/MoreToolPage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+using tabs::MoreToolPage;
+using tabs::MoreToolViewController;
+using tabtest::UrlRecorder;
+
+namespace {
+
+// Generous for a web engine starting beside seven other test programs, but finite.
+constexpr int kWaitMs = 60000;
+
+// Runs a script in the page and waits for its result (an invalid value when none came in time).
+QVariant evaluate(QWebEnginePage* page, const QString& script) {
+    // Shared, so a result that comes after the wait gave up writes nowhere it should not.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, kWaitMs)) return {};
+    return **result;
+}
+
+QJsonObject evaluateJson(QWebEnginePage* page, const QString& script) {
+    return QJsonDocument::fromJson(evaluate(page, "JSON.stringify(" + script + ")").toString().toUtf8()).object();
+}
+
+QString cssColor(const QColor& color) {
+    return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+class MoreTool : public ::testing::Test {
+protected:
+    void SetUp() override { savedDescription = engine::ModuleInfo::modules().at(4).description; }
+    void TearDown() override {
+        tab.reset();
+        engine::ModuleInfo::modules().at(4).description = savedDescription;
+    }
+
+    // Makes the tab, shows its view and waits for the first load to finish.
+    std::optional<bool> openTab() {
+        tab = std::make_unique<MoreToolViewController>();
+        QWidget* view = tab->view();
+        if (!tab->page()) return std::nullopt;
+        QSignalSpy finished(tab->page(), &QWebEnginePage::loadFinished);
+        view->resize(900, 700);
+        view->show();
+        if (!finished.wait(kWaitMs)) return std::nullopt;
+        return finished.first().first().toBool();
+    }
+
+    // Waits for a load that the step starts to finish; its result, or none in time.
+    std::optional<bool> loadAfter(const std::function<void()>& step) {
+        QSignalSpy finished(tab->page(), &QWebEnginePage::loadFinished);
+        step();
+        if (!finished.wait(kWaitMs)) return std::nullopt;
+        return finished.first().first().toBool();
+    }
+
+    void clickInPage(const QString& selector) {
+        evaluate(tab->page(), "document.querySelector('" + selector + "').click(), true");
+    }
+
+    std::string savedDescription;
+    std::unique_ptr<MoreToolViewController> tab;
+};
+
+TEST_F(MoreTool, ThePageLoadsFromTheResourcesFolder) {
+    ASSERT_EQ(openTab(), true);
+    EXPECT_EQ(tab->moduleIndex, 4);
+    EXPECT_FALSE(tab->tabIdentifier.has_value());
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(platform::Bundle::root() + "/moretools/index.html"));
+    ASSERT_TRUE(tab->url.has_value());
+    EXPECT_EQ(*tab->url, page);
+    EXPECT_EQ(tab->page()->homeUrl(), page);
+    EXPECT_EQ(tab->page()->url(), page);
+    EXPECT_EQ(tab->page()->title(), "More Tools");
+    EXPECT_EQ(tab->webview->title(), "More Tools");
+    EXPECT_TRUE(tab->progressIndicator->isHidden());
+    EXPECT_FALSE(tab->isIndicatorAnimating());
+
+    // Its stylesheet and pictures came from the folder too, in the theme's colours.
+    QJsonObject shown = evaluateJson(tab->page(), R"({
+        background: getComputedStyle(document.documentElement).backgroundColor,
+        accent: getComputedStyle(document.querySelector('.docs a')).color,
+        pictures: Array.from(document.images).map(i => i.complete && i.naturalWidth > 0),
+        tools: Array.from(document.querySelectorAll('section.tool')).map(s => ({
+            id: s.id,
+            commands: s.querySelectorAll('pre code').length,
+            docs: Array.from(s.querySelectorAll('.docs a')).map(a => a.protocol)
+        }))
+    })");
+    EXPECT_EQ(shown["background"].toString(), cssColor(look::UIInfo::nsColor("main_view_color")));
+    const QColor accent = look::UIInfo::backgroundColor(look::UIInfo::nsMyUI("scan_button_font"));
+    EXPECT_EQ(shown["accent"].toString(), cssColor(accent));
+    const QJsonArray pictures = shown["pictures"].toArray();
+    EXPECT_EQ(pictures.size(), 7);
+    for (const auto& loaded : pictures) EXPECT_TRUE(loaded.toBool());
+    QStringList ids;
+    for (const auto& value : shown["tools"].toArray()) {
+        const QJsonObject tool = value.toObject();
+        ids << tool["id"].toString();
+        EXPECT_GE(tool["commands"].toInt(), 1) << tool["id"].toString().toStdString();
+        const QJsonArray docs = tool["docs"].toArray();
+        EXPECT_FALSE(docs.isEmpty()) << tool["id"].toString().toStdString();
+        for (const auto& protocol : docs) EXPECT_EQ(protocol.toString(), "https:");
+    }
+    EXPECT_EQ(ids, QStringList({"packages", "journal", "kernels", "flatpak", "snap", "containers"}));
+}
+
+TEST_F(MoreTool, TheIndicatorHidesAfterAFailedLoadAndAReloadTurnsItHidden) {
+    engine::ModuleInfo::modules().at(4).description = "moretools/gone.html";
+    ASSERT_EQ(openTab(), false);
+    EXPECT_TRUE(tab->progressIndicator->isHidden());
+    EXPECT_FALSE(tab->isIndicatorAnimating());
+
+    QSignalSpy started(tab->page(), &QWebEnginePage::loadStarted);
+    std::optional<bool> again = loadAfter([&] {
+        tab->webview->reload();
+        ASSERT_TRUE(started.wait(kWaitMs));
+        EXPECT_TRUE(tab->isIndicatorAnimating());
+        EXPECT_TRUE(tab->progressIndicator->isHidden());
+    });
+    EXPECT_EQ(again, false);
+    EXPECT_FALSE(tab->isIndicatorAnimating());
+    EXPECT_TRUE(tab->progressIndicator->isHidden());
+}
+
+TEST_F(MoreTool, AnOutsideLinkGoesToTheUrlHandlerAndThePageStays) {
+    UrlRecorder browser;
+    ASSERT_EQ(openTab(), true);
+    const QString link = evaluate(tab->page(), "document.querySelector('.docs a').href").toString();
+    ASSERT_TRUE(link.startsWith("https://")) << link.toStdString();
+    clickInPage(".docs a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.opened.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(link)});
+    EXPECT_EQ(tab->page()->url(), *tab->url);
+    EXPECT_EQ(tab->page()->title(), "More Tools");
+    EXPECT_EQ(evaluate(tab->page(), "document.title").toString(), "More Tools");
+}
+
+TEST_F(MoreTool, ThePagesOwnAnchorAndAReloadStayInTheTab) {
+    UrlRecorder browser;
+    ASSERT_EQ(openTab(), true);
+    clickInPage("a[href=\"#journal\"]");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->page()->url().fragment() == "journal"; }, kWaitMs));
+    EXPECT_EQ(tab->page()->url().adjusted(QUrl::RemoveFragment), *tab->url);
+
+    // The reload asks for the address with its fragment; it stays all the same.
+    EXPECT_EQ(loadAfter([&] { tab->webview->reload(); }), true);
+    EXPECT_EQ(tab->page()->url().fragment(), "journal");
+    EXPECT_EQ(tab->page()->title(), "More Tools");
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_TRUE(tab->progressIndicator->isHidden());
+}
+
+TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
+    UrlRecorder browser;
+    ASSERT_EQ(openTab(), true);
+    evaluate(tab->page(), "window.open('https://example.org/opened'), true");
+    evaluate(tab->page(), R"(
+        const a = document.createElement('a');
+        a.href = 'https://example.org/blank';
+        a.target = '_blank';
+        document.body.appendChild(a);
+        a.click();
+        true)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.opened.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(browser.opened, QList<QUrl>({QUrl("https://example.org/opened"), QUrl("https://example.org/blank")}));
+    EXPECT_EQ(tab->page()->url(), *tab->url);
+    EXPECT_EQ(tab->page()->title(), "More Tools");
+}
+
+TEST_F(MoreTool, TheModuleListOpensTheTabWithThePage) {
+    guitest::MainWindowHarness harness;
+    harness.show();
+    auto* list = harness.content()->moduleView.data();
+    ASSERT_NE(list, nullptr);
+    auto* moreTool = harness.tab<MoreToolViewController>(3);
+    ASSERT_NE(moreTool, nullptr);
+    const QRect row = list->visualRect(list->model()->index(4, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(harness.tabs()->currentViewController(), moreTool);
+    ASSERT_TRUE(moreTool->isViewLoaded());
+    ASSERT_NE(moreTool->page(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTool->page()->title() == "More Tools"; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return moreTool->progressIndicator->isHidden(); }, kWaitMs));
+}
+
+TEST_F(MoreTool, AsRootWithTheSandboxOnTheTabSaysWhyInsteadOfEndingTheProgram) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root is refused by the web engine";
+    testsupport::ScopedEnv sandboxOn{{"QTWEBENGINE_DISABLE_SANDBOX", std::nullopt},
+                                     {"QTWEBENGINE_CHROMIUM_FLAGS", std::string("--disable-gpu")}};
+    tab = std::make_unique<MoreToolViewController>();
+    tab->view()->show();
+    EXPECT_EQ(tab->webview, nullptr);
+    EXPECT_EQ(tab->page(), nullptr);
+    ASSERT_NE(tab->unavailableNote(), nullptr);
+    EXPECT_TRUE(tab->unavailableNote()->isVisible());
+    EXPECT_EQ(tab->unavailableNote()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tab->moduleIndex, 4);
+    EXPECT_TRUE(tab->url.has_value());
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "UrlRecorder.h"
+
+#include <QDesktopServices>
+
+namespace tabtest {
+
+namespace {
+constexpr const char* kSchemes[] = {"http", "https", "file", "mailto"};
+}
+
+UrlRecorder::UrlRecorder() {
+    for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+}
+
+UrlRecorder::~UrlRecorder() {
+    for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+void UrlRecorder::open(const QUrl& url) { opened.append(url); }
+
+}  // namespace tabtest

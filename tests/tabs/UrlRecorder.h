@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+namespace tabtest {
+
+// Stands in for the default browser while it lives: the desktop's URL handler for the web
+// and file schemes, recording every address it is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url);
+};
+
+}  // namespace tabtest
