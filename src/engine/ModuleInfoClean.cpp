@@ -98,15 +98,30 @@ void renumber(std::vector<FolderInfoPtr>& nodes, std::size_t from = 0) {
     for (std::size_t i = from; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
 }
 
+// Renumbers from `from` on and sums the sizes in the same pass: a large list's nodes are
+// visited once.
+std::int64_t renumberAndSum(std::vector<FolderInfoPtr>& nodes, std::size_t from = 0) {
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        FolderInfo& node = *nodes[i];
+        if (i >= from) node.findex = static_cast<std::int64_t>(i);
+        total += node.size;
+    }
+    return total;
+}
+
 // The nodes a catalogue update takes out; they are freed on a background task, since freeing
 // many nodes would block the main thread.
 using Removed = std::vector<FolderInfoPtr>;
 
-// Takes the given nodes, in list order, out of a list in one pass and renumbers what follows
-// the first of them. False when a node was not found in order: the list changed since.
-bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const FolderInfo*>& gone, Removed& removed) {
+// Takes the given nodes, in list order, out of a list in one pass; `first` becomes the position
+// from which the list must be renumbered (its size when nothing went). False when a node was
+// not found in order: the list changed since.
+bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const FolderInfo*>& gone, Removed& removed,
+                   std::size_t& first) {
+    first = nodes.size();
     if (gone.empty()) return true;
-    std::size_t next = 0, kept = 0, first = nodes.size();
+    std::size_t next = 0, kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (next < gone.size() && nodes[i].get() == gone[next]) {
             ++next;
@@ -118,7 +133,7 @@ bool removeInOrder(std::vector<FolderInfoPtr>& nodes, const std::vector<const Fo
         ++kept;
     }
     nodes.resize(kept);
-    renumber(nodes, std::min(first, nodes.size()));
+    first = std::min(first, nodes.size());
     return next == gone.size();
 }
 
@@ -148,20 +163,27 @@ bool removeGoneFromCategory(Category& category, const GonePaths& deleted, Remove
     return changed;
 }
 
-// Applies one category's removals; by path when the lists are no longer the ones the clean
-// saw.
-void applyRemoval(Category& category, const ListRemoval& removal, const GonePaths& deleted, Removed& removed) {
-    bool inOrder = removeInOrder(category.files, removal.files, removed);
+// Applies one category's removals, by path when the lists are no longer the ones the clean
+// saw; returns the position from which its files must be renumbered.
+std::size_t applyRemoval(Category& category, const ListRemoval& removal, const GonePaths& deleted,
+                         Removed& removed) {
+    std::size_t first = 0;
+    bool inOrder = removeInOrder(category.files, removal.files, removed, first);
     // The folders that lose children, found in one pass: they come in list order too.
     std::size_t next = 0;
     for (const FolderInfoPtr& file : category.files) {
         if (next == removal.children.size()) break;
         if (file.get() != removal.children[next].first) continue;
-        inOrder = removeInOrder(file->children, removal.children[next].second, removed) && inOrder;
-        file->size = sizeOf(file->children);
+        std::size_t from = 0;
+        inOrder = removeInOrder(file->children, removal.children[next].second, removed, from) && inOrder;
+        file->size = renumberAndSum(file->children, from);
         ++next;
     }
-    if (!inOrder || next != removal.children.size()) removeGoneFromCategory(category, deleted, removed);
+    if (!inOrder || next != removal.children.size()) {
+        removeGoneFromCategory(category, deleted, removed);
+        return 0;
+    }
+    return first;
 }
 
 Module* moduleAt(std::int64_t index) {
@@ -367,7 +389,8 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                         }
                         if (!f) return;
                         Removed removed;
-                        if (!removeInOrder(f->children, gone, removed)) {
+                        std::size_t first = 0;
+                        if (!removeInOrder(f->children, gone, removed, first)) {
                             std::unordered_set<const FolderInfo*> set(gone.begin(), gone.end());
                             std::erase_if(f->children, [&](FolderInfoPtr& x) {
                                 if (!set.count(x.get())) return false;
@@ -375,8 +398,7 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                                 return true;
                             });
                         }
-                        renumber(f->children);
-                        f->size = sizeOf(f->children);
+                        f->size = renumberAndSum(f->children);
                         if (!removed.empty()) platform::releaseInBackground(std::move(removed));
                     });
                 }
@@ -391,13 +413,10 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                 for (const ListRemoval& removal : plan) {
                     if (removal.category >= current->categories.size()) continue;
                     Category& category = current->categories[removal.category];
-                    applyRemoval(category, removal, *gone, removed);
-                    if (removal.category != c) category.size = sizeOf(category.files);
+                    const std::size_t first = applyRemoval(category, removal, *gone, removed);
+                    if (removal.category != c) category.size = renumberAndSum(category.files, first);
                 }
-                if (Category* cleaned = categoryAt(moduleIndex, c)) {
-                    renumber(cleaned->files);
-                    cleaned->size = sizeOf(cleaned->files);
-                }
+                if (Category* cleaned = categoryAt(moduleIndex, c)) cleaned->size = renumberAndSum(cleaned->files);
                 // The removed nodes and the clean's own lists of a large category are freed
                 // on a background task too.
                 platform::releaseInBackground(std::make_tuple(std::move(removed), std::move(plan), std::move(gone)));
