@@ -2,7 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/DirectoryWalker.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 #include "platform/ParallelWalk.h"
 #include "platform/User.h"
@@ -12,16 +12,6 @@
 namespace engine {
 
 namespace {
-
-void postProgress(const Progress& progress, const std::string& path, std::int64_t bytes) {
-    if (!progress) return;
-    platform::dispatchMain([progress, path, bytes] { progress(path, bytes); });
-}
-
-void postPercent(const ShowPercent& showPercent, float step) {
-    if (!showPercent) return;
-    platform::dispatchMain([showPercent, step] { showPercent(step); });
-}
 
 // The path of a place's address, as a URL's path reads: without a trailing "/".
 std::optional<std::string> pathOf(const std::string& url) {
@@ -70,7 +60,8 @@ FolderInfoInit FolderInfo::initFrom(const platform::ResourceValues& values, Node
 }
 
 const std::vector<std::string>& FolderInfo::keysToRead() {
-    static const std::vector<std::string> keys = {
+    // Never destroyed: walks still running while the program exits read it.
+    static const std::vector<std::string>& keys = *new const std::vector<std::string>{
         "NSURLLocalizedNameKey",   "NSURLPathKey",           "NSURLFileSizeKey",
         "NSURLCustomIconKey",      "NSURLEffectiveIconKey",  "NSURLTypeIdentifierKey",
         "NSURLContentModificationDateKey", "NSURLIsDirectoryKey", "NSURLIsPackageKey",
@@ -100,7 +91,7 @@ ChildrenInfo FolderInfo::folderInfoList(const std::vector<FolderUrl>& urls, cons
                 }
             }
         }
-        postPercent(showPercent, step);
+        platform::MainCallback::post(showPercent, step);
         if (node) result.totalSize += node->size;
     }
     return result;
@@ -124,7 +115,7 @@ FolderInfoPtr FolderInfo::folderInfo(const FolderUrl& entry, bool includeChildre
         init.children = std::move(listed.children);
         init.size = listed.totalSize;
     }
-    postProgress(progress, *path, init.size);
+    platform::MainCallback::post(progress, *path, init.size);
     return make(std::move(init));
 }
 
@@ -142,7 +133,7 @@ ChildrenInfo FolderInfo::childrenOfDirectory(const FolderUrl& folderURL, const P
         }
         std::int64_t size = values->fileSize ? *values->fileSize : getFolderSize(item.path());
         result.totalSize += size;
-        postProgress(progress, item.path(), size);
+        platform::MainCallback::post(progress, item.path(), size);
 
         FolderInfoInit init = initFrom(*values, NodeColor::Plain, folderURL.checked);
         init.findex = static_cast<std::int64_t>(result.children.size());
@@ -160,12 +151,8 @@ std::int64_t FolderInfo::getFolderSize(const std::string& path) {
 }
 
 void FolderInfo::asyncGetFolderSize(const std::string& path, std::function<void(std::int64_t)> doneCalculating) {
-    // The completion moves on to the main queue, so whatever it holds is released there.
-    platform::dispatchGlobal([path, done = std::move(doneCalculating)]() mutable {
-        std::int64_t size = getFolderSize(path);
-        platform::dispatchMain([done = std::move(done), size] {
-            if (done) done(size);
-        });
+    platform::dispatchGlobal([path, done = platform::MainCallback::keep(std::move(doneCalculating))] {
+        platform::MainCallback::post(done, getFolderSize(path));
     });
 }
 

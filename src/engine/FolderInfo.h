@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class SafeRemove;
+}
+
 namespace engine {
 
 using Date = platform::Date;
@@ -128,6 +132,11 @@ public:
     // Links are removed as themselves; a file system mounted inside a folder is left in
     // place and makes the result false. True only when the item is gone.
     static bool deleteFile(const std::string& path);
+    // The same for the item a scan found: removed only while the item at path is still the
+    // one with `identity`, reached from `root` (the place it was found below) without
+    // following a link below the root. `remover` keeps what the removals of one clean share.
+    static bool deleteFile(const std::string& path, const platform::FileId& identity, const std::string& root,
+                           platform::SafeRemove& remover);
 
     // Deep sizes of the immediate, non-hidden subfolders of a folder for which the filter
     // (given the child's path) answers false; links and plain files get no entry.

@@ -2,10 +2,9 @@
 
 #include "platform/Console.h"
 #include "platform/DirectoryWalker.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 #include "platform/ParallelWalk.h"
-#include "platform/SafeRemove.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -97,12 +96,8 @@ std::int64_t FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
         count = 1;
     const float step = 1.0f / static_cast<float>(std::max<std::size_t>(count, 1));
 
-    // One copy of each callback for the whole walk; every posted block shares it.
-    auto progressSink = progress ? std::make_shared<const Progress>(progress) : nullptr;
-    auto percentSink = showPercent ? std::make_shared<const ShowPercent>(showPercent) : nullptr;
-    auto postProgress = [&progressSink](std::string path, std::int64_t bytes) {
-        if (!progressSink) return;
-        platform::dispatchMain([sink = progressSink, path = std::move(path), bytes] { (*sink)(path, bytes); });
+    auto postProgress = [&progress](std::string path, std::int64_t bytes) {
+        platform::MainCallback::post(progress, std::move(path), bytes);
     };
 
     // On the walk threads: values, filter and node of each item.
@@ -144,9 +139,7 @@ std::int64_t FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
             platform::Console::line(*std::static_pointer_cast<std::string>(record.item));
             return true;
         }
-        if ((record.flags & kTopLevel) && percentSink) {
-            platform::dispatchMain([sink = percentSink, step] { (*sink)(step); });
-        }
+        if (record.flags & kTopLevel) platform::MainCallback::post(showPercent, step);
         if (record.flags & kListed) {
             auto node = std::static_pointer_cast<FolderInfo>(std::move(record.item));
             node->findex = listed++;
@@ -169,19 +162,6 @@ std::int64_t FolderInfo::filesFromDirWithFilter(const FolderUrl& folderURL, cons
     return total;
 }
 
-bool FolderInfo::deleteFile(const std::string& path) {
-    switch (platform::SafeRemove::remove(path)) {
-    case platform::SafeRemove::Outcome::Removed:
-        return true;
-    case platform::SafeRemove::Outcome::NotDeletable:
-        platform::Console::line(path + "  is not deletable!");
-        return false;
-    case platform::SafeRemove::Outcome::Failed:
-        break;
-    }
-    return false;
-}
-
 std::map<std::string, std::int64_t> FolderInfo::getFolderUsageWithFilter(const std::string& path,
                                                                         const UsageFilter& filter) {
     std::map<std::string, std::int64_t> usage;
@@ -200,11 +180,9 @@ std::map<std::string, std::int64_t> FolderInfo::getFolderUsageWithFilter(const s
 void FolderInfo::asyncGetFolderUsageWithFilter(
     const std::string& path, UsageFilter filter,
     std::function<void(std::map<std::string, std::int64_t>)> doneCalculating) {
-    platform::dispatchGlobal([path, filter = std::move(filter), done = std::move(doneCalculating)]() mutable {
-        auto usage = std::make_shared<std::map<std::string, std::int64_t>>(getFolderUsageWithFilter(path, filter));
-        platform::dispatchMain([done = std::move(done), usage] {
-            if (done) done(std::move(*usage));
-        });
+    platform::dispatchGlobal([path, filter = platform::MainCallback::keep(std::move(filter)),
+                              done = platform::MainCallback::keep(std::move(doneCalculating))] {
+        platform::MainCallback::post(done, getFolderUsageWithFilter(path, filter));
     });
 }
 

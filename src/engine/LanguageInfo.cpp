@@ -1,7 +1,7 @@
 #include "engine/LanguageInfo.h"
 
 #include "platform/Console.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 #include "platform/Locale.h"
 #include "platform/ParallelWalk.h"
@@ -18,7 +18,7 @@ namespace engine {
 using platform::WalkAction;
 using platform::WalkEntry;
 
-const std::vector<std::string> LanguageInfo::BLACK_LIST = {"Xcode.app", "XAMPP"};
+const std::vector<std::string>& LanguageInfo::BLACK_LIST = *new const std::vector<std::string>{"Xcode.app", "XAMPP"};
 
 namespace {
 
@@ -138,13 +138,7 @@ std::vector<FolderInfoPtr> LanguageInfo::scanApplicationLanguage(const Progress&
     if (items.empty()) return result;
 
     const float step = 1.0f / static_cast<float>(items.size());
-    auto sharedProgress = std::make_shared<const Progress>(progress);
-    auto sharedPercent = std::make_shared<const ShowPercent>(showPercent);
-    auto postStep = [&] {
-        platform::dispatchMain([sharedPercent, step] {
-            if (*sharedPercent) (*sharedPercent)(step);
-        });
-    };
+    auto postStep = [&] { platform::MainCallback::post(showPercent, step); };
 
     // The table is the same for every application of one scan.
     const NameSet removable = removableFolders(getLanguages());
@@ -162,10 +156,8 @@ std::vector<FolderInfoPtr> LanguageInfo::scanApplicationLanguage(const Progress&
             node->findex = static_cast<std::int64_t>(result.size());
             result.push_back(node);
         }
-        platform::dispatchMain([sharedProgress, sharedPercent, text = prefix + node->name, size = node->size, step] {
-            if (*sharedProgress) (*sharedProgress)(text, size);
-            if (*sharedPercent) (*sharedPercent)(step);
-        });
+        platform::MainCallback::post(progress, prefix + node->name, node->size);
+        postStep();
     }
     return result;
 }

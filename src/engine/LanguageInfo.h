@@ -21,8 +21,9 @@ public:
     // The applications folder as an address. The scanner reads the real folder from
     // platform::Places, which tests point elsewhere.
     static constexpr std::string_view APPLICATIONS_PATH = "file:///opt";
-    // Applications of the applications folder that are never looked into, by name.
-    static const std::vector<std::string> BLACK_LIST;
+    // Applications of the applications folder that are never looked into, by name. Never
+    // destroyed: scans still running while the program exits read it.
+    static const std::vector<std::string>& BLACK_LIST;
 
     // `root` is kept but plays no part: the applications folder is always the one scanned.
     explicit LanguageInfo(std::string root) : root(std::move(root)) {}

@@ -107,8 +107,9 @@ Module moduleFrom(const PlistValue& dict) {
 }  // namespace
 
 const std::string& ModuleInfo::bundlename() {
-    static const std::string name = textOf(platform::Bundle::infoDictionary()["CFBundleName"]);
-    return name;
+    // Never destroyed: tasks still running while the program exits read it.
+    static const std::string* name = new std::string(textOf(platform::Bundle::infoDictionary()["CFBundleName"]));
+    return *name;
 }
 
 namespace {
@@ -218,7 +219,7 @@ std::vector<Module>& ModuleInfo::modules() {
 }
 
 std::string ModuleInfo::wrappUrl(const std::string& text) {
-    static const std::string shorthand = "file://~/";
+    static constexpr std::string_view shorthand = "file://~/";
     std::string::size_type at = text.find(shorthand);
     if (at == std::string::npos) return text;
     const std::string home = "file://" + platform::FileUrl::encodePath(FolderInfo::getUserHomeDirectory()) + "/";

@@ -1,7 +1,7 @@
 #include "engine/ModuleInfo.h"
 
 #include "engine/FolderInfo.h"
-#include "platform/Dispatch.h"
+#include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
 #include "platform/PropertyList.h"
 
@@ -17,16 +17,6 @@ namespace engine {
 using platform::PlistValue;
 
 namespace {
-
-void postProgress(const Progress& progress, std::string text, std::int64_t bytes) {
-    if (!progress) return;
-    platform::dispatchMain([progress, text = std::move(text), bytes] { progress(text, bytes); });
-}
-
-void postPercent(const ShowPercent& showPercent, float step) {
-    if (!showPercent) return;
-    platform::dispatchMain([showPercent, step] { showPercent(step); });
-}
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -127,7 +117,7 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
                                                       const ShowPercent& showPercent) {
     // The catalogue check guarantees four categories; without them there is nothing to fill.
     if (categories.size() < 4) {
-        postPercent(showPercent, 1.0f);
+        platform::MainCallback::post(showPercent, 1.0f);
         return categories;
     }
     for (std::size_t i = 0; i < 4; ++i) {
@@ -179,7 +169,7 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
 void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const ShowPercent& showPercent) {
     FolderInfoPtr root = FolderInfo::folderInfo(category.url, true, progress);
     if (!root) {
-        postPercent(showPercent, 1.0f);
+        platform::MainCallback::post(showPercent, 1.0f);
         return;
     }
     category.size = root->size;
@@ -205,7 +195,7 @@ void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const 
             init.identity = backup->identity;
             category.files.push_back(FolderInfo::make(std::move(init)));
         }
-        postPercent(showPercent, step);
+        platform::MainCallback::post(showPercent, step);
     }
 }
 
@@ -221,7 +211,7 @@ void ModuleInfo::scanMailAttachments(Category& category, const Progress& progres
     const std::string* version = list["LastUsedVersionDirectoryName"].text();
     // An unusable version name leaves nothing to look into, as a missing list does.
     if (!keys || !version || !isPlainComponent(*version)) {
-        postPercent(showPercent, 1.0f);
+        platform::MainCallback::post(showPercent, 1.0f);
         return;
     }
 
@@ -231,16 +221,16 @@ void ModuleInfo::scanMailAttachments(Category& category, const Progress& progres
     for (const auto& [key, value] : *keys) {
         const platform::PlistDictionary* accounts = value.dictionary();
         if (key.find("AccountDirectories") == std::string::npos || !accounts) {
-            postPercent(showPercent, 1.0f / m);
+            platform::MainCallback::post(showPercent, 1.0f / m);
             continue;
         }
         const float share = 1.0f / (static_cast<float>(accounts->size()) * m);
         for (const auto& [account, description] : *accounts) {
             if (!isPlainComponent(account)) {
-                postPercent(showPercent, share);
+                platform::MainCallback::post(showPercent, share);
                 continue;
             }
-            postProgress(progress, "Scanning Mail Attachments From " + describe(description), 0);
+            platform::MainCallback::post(progress, "Scanning Mail Attachments From " + describe(description), 0);
             const std::string versionAddress = storeAddress + platform::FileUrl::encodePath(*version);
             const FolderUrl folder(versionAddress + "/" + platform::FileUrl::encodePath(account) + "/");
             std::optional<std::string> versionPath = platform::FileUrl::toPath(versionAddress);

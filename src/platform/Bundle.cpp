@@ -12,7 +12,11 @@ namespace platform {
 namespace {
 
 std::mutex bundleMutex;
-std::string configuredRoot;
+// Never destroyed: tasks still running while the program exits read it.
+std::string& configuredRoot() {
+    static std::string* root = new std::string;
+    return *root;
+}
 
 bool isFile(const std::string& path) {
     struct stat st {};
@@ -39,13 +43,13 @@ std::string findRoot() {
 
 std::string Bundle::root() {
     std::lock_guard lock(bundleMutex);
-    if (configuredRoot.empty()) configuredRoot = findRoot();
-    return configuredRoot;
+    if (configuredRoot().empty()) configuredRoot() = findRoot();
+    return configuredRoot();
 }
 
 void Bundle::setRoot(std::string folder) {
     std::lock_guard lock(bundleMutex);
-    configuredRoot = std::move(folder);
+    configuredRoot() = std::move(folder);
 }
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) {

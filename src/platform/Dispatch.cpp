@@ -1,6 +1,9 @@
 #include "platform/Dispatch.h"
 
+#include <cstdlib>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -12,6 +15,7 @@ class Pool {
 public:
     void async(std::function<void()> task) {
         std::lock_guard lock(mutex_);
+        if (stopped_) return;
         tasks_.push_back(std::move(task));
         if (tasks_.size() > idle_ && threads_ < kMaxThreads) {
             ++threads_;
@@ -19,6 +23,13 @@ public:
         } else {
             wake_.notify_one();
         }
+    }
+
+    // From exit on, no task starts: the program's statics are being torn down. Tasks that run
+    // go on until the process ends.
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
     }
 
     void waitIdle() {
@@ -32,7 +43,7 @@ private:
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            while (tasks_.empty()) {
+            while (tasks_.empty() || stopped_) {
                 ++idle_;
                 wake_.wait(lock);
                 --idle_;
@@ -56,11 +67,16 @@ private:
     std::size_t idle_ = 0;
     std::size_t threads_ = 0;
     std::size_t running_ = 0;
+    bool stopped_ = false;
 };
 
 // Never destroyed: detached workers may still wait on it while the program exits.
 Pool& pool() {
-    static Pool* p = new Pool;
+    static Pool* p = [] {
+        auto* made = new Pool;
+        std::atexit([] { pool().stop(); });
+        return made;
+    }();
     return *p;
 }
 
@@ -77,13 +93,15 @@ MainQueue& MainQueue::shared() {
 
 void MainQueue::post(std::function<void()> block) {
     std::function<void()> wakeup;
+    bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
-        bool wasEmpty = blocks_.empty();
+        wasEmpty = blocks_.empty();
         blocks_.push_back(std::move(block));
         if (wasEmpty) wakeup = wakeup_;
     }
-    arrived_.notify_all();
+    // A waiter only waits on an empty queue: one wake per batch is enough.
+    if (wasEmpty) arrived_.notify_all();
     if (wakeup) wakeup();
 }
 
@@ -100,17 +118,39 @@ std::size_t MainQueue::drain() {
 std::size_t MainQueue::drainFor(std::chrono::microseconds budget) {
     auto start = std::chrono::steady_clock::now();
     std::size_t ran = 0;
-    for (;;) {
-        std::function<void()> block;
+    // Blocks are taken a few at a time, so a worker posting many small reports and the main
+    // thread running them do not meet at the lock for every one.
+    constexpr std::size_t kBatch = 64;
+    std::vector<std::function<void()>> batch;
+    batch.reserve(kBatch);
+    for (bool spent = false; !spent;) {
         {
             std::lock_guard lock(mutex_);
             if (blocks_.empty()) break;
-            block = std::move(blocks_.front());
-            blocks_.pop_front();
+            const std::size_t take = budget.count() <= 0 ? 1 : std::min(kBatch, blocks_.size());
+            for (std::size_t i = 0; i < take; ++i) {
+                batch.push_back(std::move(blocks_.front()));
+                blocks_.pop_front();
+            }
         }
-        block();
-        ++ran;
-        if (std::chrono::steady_clock::now() - start >= budget) break;
+        std::size_t next = 0;
+        while (next < batch.size()) {
+            std::function<void()> block = std::move(batch[next++]);
+            block();
+            block = nullptr;
+            ++ran;
+            if (std::chrono::steady_clock::now() - start >= budget) {
+                spent = true;
+                break;
+            }
+        }
+        if (next < batch.size()) {
+            // The budget ran out: what was taken and not run goes back in front, in order.
+            std::lock_guard lock(mutex_);
+            blocks_.insert(blocks_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(next)),
+                           std::make_move_iterator(batch.end()));
+        }
+        batch.clear();
     }
     return ran;
 }

@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -29,7 +31,8 @@ public:
 
     // Runs the blocks queued when called (not the ones they post); returns how many ran.
     std::size_t drain();
-    // Runs blocks until the queue is empty or the budget is spent; returns how many ran.
+    // Runs blocks until the queue is empty or the budget is spent; returns how many ran. As
+    // with drain(), a block must not drain the queue itself.
     std::size_t drainFor(std::chrono::microseconds budget);
     // Waits up to timeout for a block to arrive; true when one is queued.
     bool waitForWork(std::chrono::milliseconds timeout);
@@ -53,5 +56,12 @@ private:
 // Shorthands for the two queues.
 inline void dispatchGlobal(std::function<void()> task) { GlobalQueue::async(std::move(task)); }
 inline void dispatchMain(std::function<void()> block) { MainQueue::shared().post(std::move(block)); }
+
+// Destroys a value on a background task: freeing a large tree of nodes would block the main
+// thread for far too long.
+template <class T>
+void releaseInBackground(T&& value) {
+    dispatchGlobal([held = std::forward<T>(value)]() mutable { std::decay_t<T> gone = std::move(held); });
+}
 
 }  // namespace platform

@@ -6,9 +6,11 @@ namespace platform {
 
 namespace {
 std::mutex placesMutex;
+// Never destroyed, like every value a background task may read: tasks still running while
+// the program exits read it after the statics have gone.
 std::string& applications() {
-    static std::string folder = "/opt";
-    return folder;
+    static std::string* folder = new std::string("/opt");
+    return *folder;
 }
 }  // namespace
 

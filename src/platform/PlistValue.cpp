@@ -38,7 +38,8 @@ std::optional<PlistDate> PlistValue::date() const {
 const PlistData* PlistValue::data() const { return std::get_if<PlistData>(&v_); }
 
 const PlistValue& PlistValue::operator[](std::string_view key) const {
-    static const PlistValue none;
+    // Never destroyed: readers on tasks still running while the program exits return it.
+    static const PlistValue& none = *new const PlistValue;
     if (auto d = dictionary()) {
         for (const auto& [k, v] : *d)
             if (k == key) return v;

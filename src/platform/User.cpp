@@ -40,4 +40,6 @@ std::string User::homeDirectory() {
     return withoutTrailingSlashes(passwordEntry().home);
 }
 
+std::string User::databaseHomeDirectory() { return withoutTrailingSlashes(passwordEntry().home); }
+
 }  // namespace platform

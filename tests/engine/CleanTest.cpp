@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 using engine::Category;
 using engine::CheckState;
@@ -15,6 +16,13 @@ using testsupport::TempDir;
 
 namespace {
 
+// The identity a scan gives the item at path; none for a missing one.
+platform::FileId idOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 class Clean : public ::testing::Test {
 protected:
     TempDir dir;
@@ -22,7 +30,7 @@ protected:
 
     FolderInfoPtr file(const std::string& name, std::int64_t size, CheckState checked) {
         std::string path = dir.write(name, std::string(static_cast<std::size_t>(size), 'x'));
-        return FolderInfo::make({.name = name, .size = size, .url = path, .checked = checked});
+        return FolderInfo::make({.name = name, .size = size, .url = path, .checked = checked, .identity = idOf(path)});
     }
     FolderInfoPtr folder(const std::string& name, std::vector<FolderInfoPtr> children, CheckState checked) {
         std::int64_t size = 0;
@@ -31,7 +39,7 @@ protected:
             size += children[i]->size;
         }
         return FolderInfo::make({.name = name, .size = size, .isFolder = true, .url = dir / name,
-                                 .children = std::move(children), .checked = checked});
+                                 .children = std::move(children), .checked = checked, .identity = idOf(dir / name)});
     }
     static Category category(std::vector<FolderInfoPtr> files, CheckState state, std::string type = "Folder") {
         Category c = folderCategory("", state);
@@ -155,10 +163,11 @@ TEST_F(Clean, AnItemListedTwiceIsDeletedOnceAndLeavesEveryList) {
     FolderInfoPtr inFolder = file("d/x", 8, 1);
     FolderInfoPtr d = folder("d", {file("d/y", 4, 0)}, 1);
     FolderInfoPtr big = file("big", 30, 1);
-    FolderInfoPtr bigCopy = FolderInfo::make({.name = "big", .size = 30, .url = big->url, .checked = 1});
-    FolderInfoPtr bigUnticked = FolderInfo::make({.name = "big", .size = 30, .url = big->url, .checked = 0});
+    FolderInfoPtr bigCopy = FolderInfo::make({.name = "big", .size = 30, .url = big->url, .checked = 1, .identity = big->identity});
+    FolderInfoPtr bigUnticked = FolderInfo::make({.name = "big", .size = 30, .url = big->url, .checked = 0, .identity = big->identity});
     FolderInfoPtr keep = file("keep", 5, 0);
-    FolderInfoPtr parent = folder("p", {FolderInfo::make({.name = "x", .size = 8, .url = dir / "d/x", .checked = 1}),
+    FolderInfoPtr parent = folder("p", {FolderInfo::make({.name = "x", .size = 8, .url = dir / "d/x", .checked = 1,
+                                                          .identity = inFolder->identity}),
                                         file("p-keep", 2, 0)}, -1);
     ModuleInfo::modules() = testCatalogue({category({big, d}, 1), category({bigCopy, inFolder}, 1),
                                            category({bigUnticked, keep, parent}, -1)});

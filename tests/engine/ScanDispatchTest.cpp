@@ -151,4 +151,41 @@ TEST_F(ScanDispatch, LargeAndOldFilesAreOneWalkStoredBeforeDone) {
     EXPECT_NEAR(f.back(), 1.0f, 1e-5);
 }
 
+// A scan works on copies of the categories without their files: the previous scan's nodes are
+// neither copied nor held by the tasks, and a category whose files a scanner leaves alone
+// keeps the catalogue's own, also when a clean changed them meanwhile.
+TEST_F(ScanDispatch, WorkingCopiesCarryNoFilesAndUntouchedFilesStay) {
+    TempDir home;
+    testsupport::ScopedHome scoped(home.path());
+    engine::FolderInfoPtr old = engine::FolderInfo::make({.name = "old"});
+    engine::FolderInfoPtr kept = engine::FolderInfo::make({.name = "kept"});
+    Category folder = folderCategory(urlOf(dir / "a"));
+    folder.files = {old};
+    Category photo = folderCategory("");
+    photo.type = "Photo";
+    photo.files = {kept};
+    ModuleInfo::modules() = testCatalogue({folder, photo});
+    ModuleInfo::modules()[3].categories[2].files = {old};
+    folder.files.clear();
+    photo.files.clear();
+
+    ModuleInfo::scan(1, rec.progress(), rec.percent(), rec.done());
+    ModuleInfo::scan(3, {}, {}, {});
+    // Only the catalogue holds the nodes while the tasks run.
+    EXPECT_EQ(old.use_count(), 3);
+    EXPECT_EQ(kept.use_count(), 2);
+    engine::FolderInfoPtr later = engine::FolderInfo::make({.name = "later"});
+    ModuleInfo::modules()[1].categories[1].files.push_back(later);  // as a clean would change it
+    ASSERT_TRUE(rec.waitDone());
+    platform::GlobalQueue::waitIdle();
+    platform::MainQueue::shared().drain();
+
+    const std::vector<Category>& cats = ModuleInfo::modules()[1].categories;
+    EXPECT_EQ(cats[0].files.size(), 3u);
+    EXPECT_EQ(cats[1].files, (std::vector<engine::FolderInfoPtr>{kept, later}));
+    EXPECT_TRUE(ModuleInfo::modules()[3].categories[2].files.empty());
+    platform::GlobalQueue::waitIdle();  // the replaced nodes are freed on a background task
+    EXPECT_EQ(old.use_count(), 1);
+}
+
 }  // namespace
