@@ -4,6 +4,7 @@
 #include "platform/Console.h"
 #include "platform/FileUrl.h"
 #include "platform/MainCallback.h"
+#include "platform/PathName.h"
 #include "platform/SafeRemove.h"
 
 #include <algorithm>
@@ -197,11 +198,6 @@ Category* categoryAt(std::int64_t moduleIndex, std::size_t c) {
     return module && c < module->categories.size() ? &module->categories[c] : nullptr;
 }
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 bool isBelow(std::string_view path, std::string_view folder) {
     if (folder == "/") return path.size() > 1 && path.front() == '/';
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
@@ -227,7 +223,7 @@ std::vector<std::string> placesOf(const Category& category) {
     std::vector<std::string> places;
     auto add = [&places](const FolderUrl& entry) {
         if (std::optional<std::string> path = platform::FileUrl::toPath(entry.url))
-            places.push_back(withoutTrailingSlash(std::move(*path)));
+            places.push_back(platform::withoutTrailingSlashes(std::move(*path)));
     };
     add(category.url);
     for (const FolderUrl& entry : category.urls) add(entry);

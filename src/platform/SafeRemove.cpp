@@ -1,5 +1,6 @@
 #include "platform/SafeRemove.h"
 
+#include "platform/PathName.h"
 #include "platform/User.h"
 
 #include <algorithm>
@@ -55,11 +56,6 @@ bool sameItem(const struct stat& a, const FileId& id) {
 }
 FileId idOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
 }
 
 // The mount an open folder lies on; 0 when the kernel does not say. A bind mount of the same
