@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace look {
@@ -69,6 +70,13 @@ void UIUtil::setTextAttribute(QLabel* txt, const MyUI& myui) {
     QPalette palette = txt->palette();
     palette.setColor(QPalette::WindowText, UIInfo::textColor(myui));
     txt->setPalette(palette);
+}
+
+QString UIUtil::plainToolTip(const QString& text) {
+    // Tool tips have no plain-text mode: one that looks like markup is parsed as markup, so
+    // such a text goes escaped, in a frame that keeps its spaces and its single line.
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 std::unique_ptr<QMessageBox> UIUtil::makeConfirmation(const QString& question, const QString& text,

@@ -29,6 +29,8 @@ public:
     static void setTextAttribute(QLabel* txt, const QString& title, const MyUI& myui);
     // Restyles the label's current text; its alignment stays.
     static void setTextAttribute(QLabel* txt, const MyUI& myui);
+    // A tool tip that shows `text` as written, whatever markup it looks like.
+    static QString plainToolTip(const QString& text);
 
     // Modal warning with "Cancel" then "Confirm"; true only when "Confirm" was chosen.
     // "Cancel" is the default and the Escape button, so Return never confirms.

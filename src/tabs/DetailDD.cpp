@@ -1,5 +1,6 @@
 #include "tabs/DetailDD.h"
 
+#include "look/UIUtil.h"
 #include "platform/ByteCountFormatter.h"
 #include "tabs/NodeIcon.h"
 #include "tabs/TickBox.h"
@@ -244,7 +245,7 @@ QVariant DetailDD::data(const QModelIndex& index, int role) const {
             }
             break;
         case Qt::ToolTipRole:
-            if (column == NameColumn || column == PathColumn) return decodedName(node->url);
+            if (column == NameColumn || column == PathColumn) return look::UIUtil::plainToolTip(decodedName(node->url));
             break;
         case Qt::DecorationRole:
             if (column == NameColumn) return NodeIcon::icon(node->icon, node->name);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QIcon>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -186,6 +187,26 @@ TEST_F(DetailModel, ChildrenShortenedUnderTheOutlineReadAsNoNode) {
     files[1]->children.erase(files[1]->children.end() - 1);  // the clean's update, before the reload
     EXPECT_EQ(dd.nodeAt(last), nullptr);
     EXPECT_FALSE(last.data().isValid());
+}
+
+// A tool tip that looks like markup is shown as rich text; a path must read as written.
+TEST(DetailTexts, ToolTipsShowPathsAsWritten) {
+    for (const std::string name : {"notes.txt", "<b>big</b>", "<img src=x.png>", "a&lt;b", "<!doctype html>x"}) {
+        SCOPED_TRACE(name);
+        DetailDD dd({node(0, name, 1)});
+        dd.reloadData({node(0, name, 1)});
+        const QString path = QString::fromStdString("/home/u/" + name);
+        for (int column : {int(DetailDD::NameColumn), int(DetailDD::PathColumn)}) {
+            const QString tip = dd.index(0, column).data(Qt::ToolTipRole).toString();
+            QString shown = tip;
+            if (Qt::mightBeRichText(tip)) {
+                QTextDocument doc;
+                doc.setHtml(tip);
+                shown = doc.toPlainText();
+            }
+            EXPECT_EQ(shown.toStdString(), path.toStdString());
+        }
+    }
 }
 
 TEST(DetailTexts, DatesAndNames) {
