@@ -127,7 +127,11 @@ int AppDelegate::run(QApplication& application) {
     const engine::CatalogueResult catalogue = engine::ModuleInfo::loadBundleCatalogue();
     if (!catalogue.ok()) {
         std::fprintf(stderr, "%s\n", catalogue.error.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral("Dustpan"), QString::fromStdString(catalogue.error));
+        // The message holds paths: plain text, never markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Dustpan"), QString::fromStdString(catalogue.error),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return 1;
     }
 

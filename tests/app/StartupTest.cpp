@@ -25,11 +25,13 @@ TEST(Startup, ACatalogueThatFailsItsCheckIsShownInADialogAndOnStandardErrorAndEx
     guitest::BundleCopy bundle;
     std::remove(catalogueFile(bundle).c_str());
     QString shown;
+    Qt::TextFormat format = Qt::AutoText;
     // Reads and closes the dialog once it is up.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
+            format = box->textFormat();
             box->accept();
         }
     });
@@ -40,6 +42,7 @@ TEST(Startup, ACatalogueThatFailsItsCheckIsShownInADialogAndOnStandardErrorAndEx
     EXPECT_EQ(status, 1);
     EXPECT_NE(printed.find("Dustpan cannot start: the module catalogue is missing"), std::string::npos) << printed;
     EXPECT_EQ(printed.substr(0, printed.find('\n')), shown.toStdString());
+    EXPECT_EQ(format, Qt::PlainText);  // the message holds a path, never read as markup
 }
 
 TEST(Startup, TheApplicationIconIsOurOwnPicture) {
