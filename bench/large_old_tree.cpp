@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
         categories = engine::ModuleInfo::scanLargeAndOldFile(
             std::move(categories), [&](const std::string&, std::int64_t) { ++reports; }, [](float) {});
         finished = true;
+        // Wakes the main queue at once, as the application's completion would: without it the
+        // wait below notices the end only at its next poll, up to 50 ms later.
+        platform::MainQueue::shared().post([] {});
     });
     platform::MainQueue::shared().runUntil([&] { return finished.load(); }, std::chrono::hours(1));
     scan.join();
