@@ -136,12 +136,15 @@ public:
         WalkPool::shared().detach(this);
     }
 
-    // Waits until a folder is read, reading it here when no thread has taken it yet.
+    // Waits until a folder is read, reading it here when no thread has taken it yet, and
+    // meanwhile reading the next folders in walk order rather than idling.
     void waitFor(Folder* f) {
         if (f->state.load(std::memory_order_acquire) == 2) return;
         if (take(f)) {
             read(f);
             return;
+        }
+        while (f->state.load(std::memory_order_acquire) != 2 && runOne()) {
         }
         std::unique_lock lock(doneMutex_);
         waitingFor_.store(f, std::memory_order_seq_cst);
