@@ -1,5 +1,6 @@
 #include "platform/FolderReader.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -29,6 +30,11 @@ int openByComponents(int rootfd, std::string_view relative) {
         component.assign(relative.substr(0, slash));
         relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
         if (component.empty()) continue;
+        if (component == "." || component == "..") {
+            if (current != rootfd) ::close(current);
+            errno = EACCES;
+            return -1;
+        }
         int next = ::openat(current, component.c_str(), kFolderFlags);
         const int saved = errno;
         if (current != rootfd) ::close(current);
@@ -46,15 +52,19 @@ int openByComponents(int rootfd, std::string_view relative) {
 int FolderReader::openChild(int dirfd, const char* name) { return ::openat(dirfd, name, kFolderFlags); }
 
 int FolderReader::openBelow(int rootfd, std::string_view relative) {
-    if (relative.size() < PATH_MAX) {
+    if (relative.empty()) return ::fcntl(rootfd, F_DUPFD_CLOEXEC, 0);
+    static std::atomic<bool> kernelResolves{true};
+    if (relative.size() < PATH_MAX && kernelResolves.load(std::memory_order_relaxed)) {
         struct open_how how {};
         how.flags = static_cast<unsigned long long>(kFolderFlags);
-        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
         std::string path(relative);
         long fd = ::syscall(SYS_openat2, rootfd, path.c_str(), &how, sizeof how);
         if (fd >= 0) return static_cast<int>(fd);
         // Only a kernel (or filter) without openat2 falls back; a real failure stands.
         if (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != EAGAIN) return -1;
+        // ENOSYS: an older kernel; EPERM: a sandbox that filters the call.
+        if (errno == ENOSYS || errno == EPERM) kernelResolves.store(false, std::memory_order_relaxed);
     }
     return openByComponents(rootfd, relative);
 }

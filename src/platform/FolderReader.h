@@ -18,7 +18,8 @@ public:
 
     // Opens the folder `name` in an open folder: O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC.
     static int openChild(int dirfd, const char* name);
-    // Opens a folder by its path below an open folder, never through a link on the way.
+    // Opens a folder by its path below an open folder, never through a link on the way nor
+    // out of it through ".." (an empty path opens the folder itself again).
     static int openBelow(int rootfd, std::string_view relative);
     // statx of a name in an open folder, never following a link, mounting or syncing.
     static bool statAt(int dirfd, const char* name, unsigned mask, struct statx& out);

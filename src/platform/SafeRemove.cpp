@@ -1,18 +1,15 @@
 #include "platform/SafeRemove.h"
 
+#include "platform/FolderReader.h"
 #include "platform/PathName.h"
 #include "platform/User.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -64,37 +61,6 @@ std::uint64_t mountOf(int fd) {
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return 0;
     return (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-}
-
-// Opens the folder at `relative` below an open folder without following any link on the way
-// (and never leaving it through ".."): the kernel's resolver where it has one, else one
-// component at a time.
-int openBelow(int rootFd, const std::string& relative) {
-    if (relative.empty()) return ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
-    static std::atomic<bool> kernelResolves{true};
-    if (kernelResolves.load(std::memory_order_relaxed)) {
-        struct open_how how {};
-        how.flags = static_cast<std::uint64_t>(kFolderFlags);
-        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
-        long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
-        if (fd >= 0) return static_cast<int>(fd);
-        // ENOSYS: an older kernel; EPERM: a sandbox that filters the call.
-        if (errno != ENOSYS && errno != EPERM) return -1;
-        kernelResolves.store(false, std::memory_order_relaxed);
-    }
-    Fd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
-    std::size_t at = 0;
-    while (current.valid() && at < relative.size()) {
-        std::size_t end = relative.find('/', at);
-        if (end == std::string::npos) end = relative.size();
-        if (end > at) {
-            const std::string name = relative.substr(at, end - at);
-            if (name == "." || name == "..") return -1;
-            current.reset(::openat(current.get(), name.c_str(), kFolderFlags));
-        }
-        at = end + 1;
-    }
-    return current.valid() ? current.release() : -1;
 }
 
 // Whether the effective user may remove an entry of the open folder: write and search
@@ -268,7 +234,7 @@ int SafeRemove::parentFolder(const std::string& root, const std::string& parentP
     if (!rootFd.valid()) return -1;
     std::string relative = parentPath.substr(root.size());
     relative.erase(0, relative.find_first_not_of('/'));
-    Fd folder(openBelow(rootFd.get(), relative));
+    Fd folder(FolderReader::openBelow(rootFd.get(), relative));
     if (!folder.valid() || ::fstat(folder.get(), &cachedStat_) != 0) return -1;
     cachedWritable_ = mayWriteFolder(folder.get());
     cachedRoot_ = root;
