@@ -85,7 +85,7 @@ struct Level {
 };
 
 void report(const std::string& path, int error) {
-    if (error == ENOENT || error == ELOOP || error == ENOTDIR) return;  // changed since it was listed
+    if (ParallelWalk::changedMeanwhile(error)) return;
     Console::line(ParallelWalk::unreadableLine(path, error));
 }
 

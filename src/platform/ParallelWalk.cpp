@@ -62,10 +62,6 @@ void release(Folder* folder) {
     }
 }
 
-// Errors that mean the item changed since it was listed (gone, or swapped for a link or a
-// file): nothing was left unread.
-bool changedMeanwhile(int error) { return error == ENOENT || error == ELOOP || error == ENOTDIR; }
-
 class JobBase : public WalkPool::Job {
 public:
     JobBase(int rootfd, std::string rootPath, const WalkOptions& options, int refsPerFolder)
@@ -283,7 +279,7 @@ private:
     void readFolder(Folder* f) override {
         const int fd = openFolder(f);
         if (fd < 0) {
-            if (!changedMeanwhile(errno)) unreadableAt(f, f->path, errno);
+            if (!ParallelWalk::changedMeanwhile(errno)) unreadableAt(f, f->path, errno);
             return;
         }
         Sink sink(f->events);
@@ -303,7 +299,7 @@ private:
             int error = 0;
             Folder* child = childFolder(f, fd, path, name, error);
             if (!child) {
-                if (!changedMeanwhile(error)) unreadableAt(f, path, error);
+                if (!ParallelWalk::changedMeanwhile(error)) unreadableAt(f, path, error);
                 continue;
             }
             if (f->order.size() < kMaxOrderDepth) {
@@ -343,7 +339,7 @@ private:
     void readFolder(Folder* f) override {
         const int fd = openFolder(f);
         if (fd < 0) {
-            if (!changedMeanwhile(errno)) reportUnreadable(f->path, errno);
+            if (!ParallelWalk::changedMeanwhile(errno)) reportUnreadable(f->path, errno);
             return;
         }
         std::int64_t bytes = 0;
@@ -370,7 +366,7 @@ private:
             int error = 0;
             Folder* child = childFolder(f, fd, path, e->d_name, error);
             if (!child) {
-                if (!changedMeanwhile(error)) reportUnreadable(path, error);
+                if (!ParallelWalk::changedMeanwhile(error)) reportUnreadable(path, error);
                 continue;
             }
             children.push_back(child);
@@ -401,6 +397,8 @@ int openRoot(const std::string& root, bool followLink, std::string& path) {
 std::string ParallelWalk::unreadableLine(const std::string& path, int error) {
     return "Unreadable folder " + path + ": " + std::strerror(error);
 }
+
+bool ParallelWalk::changedMeanwhile(int error) { return error == ENOENT || error == ELOOP || error == ENOTDIR; }
 
 ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOptions& options, const Visitor& visit,
                                            const Emitter& emit) {

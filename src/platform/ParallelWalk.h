@@ -59,6 +59,9 @@ public:
 
     // The console line for a folder that cannot be opened or read.
     static std::string unreadableLine(const std::string& path, int error);
+    // Whether an error opening or reading a folder means it changed since it was listed (gone,
+    // or swapped for a link or a file): nothing was left unread, nothing is reported.
+    static bool changedMeanwhile(int error);
 };
 
 }  // namespace platform
