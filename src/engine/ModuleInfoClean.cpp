@@ -95,8 +95,8 @@ std::int64_t sizeOf(const std::vector<FolderInfoPtr>& nodes) {
     return total;
 }
 
-void renumber(std::vector<FolderInfoPtr>& nodes, std::size_t from = 0) {
-    for (std::size_t i = from; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
+void renumber(std::vector<FolderInfoPtr>& nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->findex = static_cast<std::int64_t>(i);
 }
 
 // Renumbers from `from` on and sums the sizes in the same pass: a large list's nodes are
