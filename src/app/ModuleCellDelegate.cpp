@@ -1,14 +1,12 @@
 #include "app/ModuleCellDelegate.h"
 
-#include "look/NSFontExt.h"
-#include "look/UIInfo.h"
-
 #include <QIcon>
 #include <QPainter>
 
 namespace app {
 
-ModuleCellDelegate::ModuleCellDelegate(QObject* parent) : CustomHighlineRowView(parent) {
+ModuleCellDelegate::ModuleCellDelegate(QObject* parent)
+    : CustomHighlineRowView(parent), title_(tabs::CellLook::of("module_name_font")) {
     setObjectName(QLatin1String(identifier));
 }
 
@@ -18,7 +16,6 @@ QSize ModuleCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 void ModuleCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    const look::MyUI font = look::UIInfo::nsMyUI("module_name_font");
     const QRect row = option.rect;
     const int picture = 48;
     const QRect pictureRect(row.left() + 16, row.top() + (row.height() - picture) / 2, picture, picture);
@@ -26,13 +23,9 @@ void ModuleCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem
     if (!icon.isNull()) icon.paint(painter, pictureRect);
 
     painter->save();
-    painter->setFont(look::NSFontExt::fontWithName(font.name, font.size));
-    painter->setPen(look::UIInfo::textColor(font));
-    const QRect textRect = row.adjusted(pictureRect.right() - row.left() + 14, 0, -8, 0);
     // Drawn as plain text, elided rather than cut.
-    const QString title = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                            textRect.width());
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
+    const QRect textRect = row.adjusted(pictureRect.right() - row.left() + 14, 0, -8, 0);
+    title_.draw(painter, textRect, index.data(Qt::DisplayRole).toString(), Qt::AlignVCenter | Qt::AlignLeft);
     painter->restore();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/CustomHighlineRowView.h"
+#include "tabs/CellLook.h"
 
 namespace app {
 
 // Paints a module row, the cell "ModuleCell": the entry's picture and its title in the
-// theme's "module_name_font"; the selected row takes "main_module_select_color".
+// theme's "module_name_font", read once when the delegate is made; the selected row takes
+// "main_module_select_color".
 class ModuleCellDelegate : public CustomHighlineRowView {
     Q_OBJECT
 public:
@@ -18,6 +20,9 @@ public:
 
 protected:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    tabs::CellLook title_;
 };
 
 }  // namespace app

@@ -5,7 +5,10 @@
 namespace app {
 
 ModuleListModel::ModuleListModel(std::vector<engine::Module> modules, QObject* parent)
-    : QAbstractListModel(parent), modules_(std::move(modules)) {}
+    : QAbstractListModel(parent), modules_(std::move(modules)) {
+    icons_.reserve(modules_.size());
+    for (const engine::Module& module : modules_) icons_.push_back(look::NamedImage::icon(module.image));
+}
 
 int ModuleListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(modules_.size());
@@ -19,7 +22,7 @@ QVariant ModuleListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return QString::fromStdString(module.title);
     case Qt::DecorationRole:
-        return look::NamedImage::icon(module.image);
+        return icons_[std::size_t(index.row())];
     case ImageRole:
         return QString::fromStdString(module.image);
     case TabRole:

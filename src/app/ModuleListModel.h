@@ -3,12 +3,14 @@
 #include "engine/Module.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 
 #include <vector>
 
 namespace app {
 
-// The module list's rows: one per catalogue entry, from a copy of the catalogue.
+// The module list's rows: one per catalogue entry, from a copy of the catalogue. The pictures
+// are loaded once, not on every paint of a row.
 class ModuleListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -24,6 +26,7 @@ public:
 
 private:
     std::vector<engine::Module> modules_;
+    std::vector<QIcon> icons_;
 };
 
 }  // namespace app
