@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace bench {
@@ -101,6 +102,19 @@ inline MainThreadTime runUntilDone(const std::function<void(std::function<void()
     t.callMs = callMs;
     *seconds = secondsSince(began);
     return t;
+}
+
+// Removes a tree with `rm -rf`, returning the seconds it took.
+inline double removeTree(const std::string& path) {
+    const auto start = Clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execlp("rm", "rm", "-rf", "--", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return secondsSince(start);
 }
 
 // A fresh folder in the temporary folder, or the one given.

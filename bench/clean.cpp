@@ -16,12 +16,10 @@
 #include "engine/ModuleInfo.h"
 #include "platform/FileUrl.h"
 
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-using bench::Clock;
 using engine::Category;
 using engine::FolderInfo;
 using engine::FolderInfoPtr;
@@ -30,18 +28,6 @@ using engine::ModuleInfo;
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-double rmRf(const std::string& path) {
-    const auto start = Clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execlp("rm", "rm", "-rf", "--", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return bench::secondsSince(start);
 }
 
 void useCategory(Category category) {
@@ -91,14 +77,14 @@ int main(int argc, char** argv) {
         bench::makeTree(a, files);
         bench::makeTree(b, files);
         ::sync();
-        rm.push_back(rmRf(b));
+        rm.push_back(bench::removeTree(b));
         useCategory(tickedFiles(a));
         double seconds = 0;
         const bench::MainThreadTime t = clean(&seconds);
         longest = std::max(longest, t.longestMs);
         longestCpu = std::max(longestCpu, t.longestCpuMs);
         cleaned.push_back(seconds);
-        rmRf(a);  // the folders the clean leaves
+        bench::removeTree(a);  // the folders the clean leaves
     }
     std::printf("files %ld\n", files);
     std::printf("rm_rf_seconds %.4f\n", median(rm));
@@ -134,7 +120,7 @@ int main(int argc, char** argv) {
     std::printf("update_longest_main_turn_cpu_ms %.3f\n", t.longestCpuMs);
     std::printf("update_main_thread_ms %.3f\n", t.totalMs);
     std::printf("update_call_ms %.3f\n", t.callMs);
-    rmRf(c);
+    bench::removeTree(c);
     if (!given) ::rmdir(folder.c_str());
     return 0;
 }

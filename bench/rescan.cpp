@@ -11,7 +11,6 @@
 
 #include "engine/ModuleInfo.h"
 
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -57,13 +56,6 @@ int main(int argc, char** argv) {
     std::printf("rescan_longest_main_turn_cpu_ms %.3f\n", t.longestCpuMs);
     std::printf("rescan_main_thread_ms %.3f\n", t.totalMs);
     std::printf("rescan_call_ms %.3f\n", t.callMs);
-    if (!given) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execlp("rm", "rm", "-rf", "--", home.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::waitpid(pid, nullptr, 0);
-    }
+    if (!given) bench::removeTree(home);
     return 0;
 }

@@ -87,14 +87,14 @@ void DetailViewController::viewDidLoad() {
     detailView->setAllColumnsShowFocus(true);
     detailView->setSortingEnabled(false);
     // The branch area of a selected row takes the table's selection colour too.
-    QPalette palette = detailView->palette();
-    palette.setColor(QPalette::Highlight, detailCell_->tableSelectColor());
-    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
-    detailView->setPalette(palette);
-    palette = categoryView->palette();
-    palette.setColor(QPalette::Highlight, categoryCell_->tableSelectColor());
-    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
-    categoryView->setPalette(palette);
+    auto highlightWith = [](QAbstractItemView* view, const QColor& color) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Highlight, color);
+        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+        view->setPalette(palette);
+    };
+    highlightWith(detailView, detailCell_->tableSelectColor());
+    highlightWith(categoryView, categoryCell_->tableSelectColor());
 
     buildSortMenu();
     connect(searchField, &QLineEdit::textChanged, this, [this] { searchFiles(searchField); });

@@ -1,7 +1,5 @@
 #include "tabs/FeatureCellDelegate.h"
 
-#include "look/NSFontExt.h"
-#include "look/UIInfo.h"
 #include "tabs/FeatureDD.h"
 
 #include <QIcon>
@@ -20,9 +18,7 @@ FeatureCellDelegate::FeatureCellDelegate(QObject* parent) : QStyledItemDelegate(
 }
 
 void FeatureCellDelegate::restyle() {
-    const look::MyUI record = look::UIInfo::nsMyUI("module_feature_font");
-    font_ = look::NSFontExt::fontWithName(record.name, record.size);
-    color_ = look::UIInfo::textColor(record);
+    look_ = CellLook::of("module_feature_font");
 }
 
 void FeatureCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -34,8 +30,8 @@ void FeatureCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     // Plain text: a description is never read as markup.
     const QRect textRect = cell.adjusted(kMargin + kPicture + kMargin, kMargin / 2, -kMargin, -kMargin / 2);
-    painter->setFont(font_);
-    painter->setPen(color_);
+    painter->setFont(look_.font);
+    painter->setPen(look_.color);
     painter->setClipRect(textRect);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                       index.data(Qt::DisplayRole).toString());

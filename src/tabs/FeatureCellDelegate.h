@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
+#include "tabs/CellLook.h"
+
 #include <QStyledItemDelegate>
 
 namespace tabs {
@@ -17,15 +17,14 @@ public:
 
     // Reads the theme record again (when the rows are set).
     void restyle();
-    const QFont& font() const { return font_; }
-    const QColor& textColor() const { return color_; }
+    const QFont& font() const { return look_.font; }
+    const QColor& textColor() const { return look_.color; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    QFont font_;
-    QColor color_;
+    CellLook look_;
 };
 
 }  // namespace tabs
