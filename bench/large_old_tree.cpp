@@ -1,9 +1,9 @@
 // Runs the large-and-old-files scan once over an existing folder taken as the home folder,
-// and prints the listed nodes and the memory they took, for timing against other programs on
-// the same tree (bench/compare).
-//   dustpan_bench_large_old_tree FOLDER
-// Memory: the peak resident size above the start, less the listed paths, per listed node; the
-// paths counted once as the heap blocks that hold them, once as their bytes alone.
+// for timing against other programs on the same tree (bench/compare).
+//   dustpan_bench_large_old_tree [--memory] FOLDER
+// With --memory it prints the listed nodes and the memory they took: the peak resident size
+// above the start, less the bytes of the listed paths, per listed node. The count is made
+// after the scan, so timed runs leave it out.
 #include "engine/Category.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
@@ -31,11 +31,12 @@ long procStatusKiB(const char* key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const bool memory = argc == 3 && std::strcmp(argv[1], "--memory") == 0;
+    if (argc != 2 && !memory) {
+        std::fprintf(stderr, "usage: %s [--memory] FOLDER\n", argv[0]);
         return 2;
     }
-    ::setenv("HOME", argv[1], 1);
+    ::setenv("HOME", argv[argc - 1], 1);
     std::vector<engine::Category> categories(4);
     // Everything the process needs before the scan is in place before the baseline.
     platform::MainQueue::shared().drain();
@@ -60,21 +61,18 @@ int main(int argc, char** argv) {
     const long peak = procStatusKiB("VmHWM:");
     const long after = procStatusKiB("VmRSS:");
 
-    std::size_t nodes = 0;
-    std::size_t pathBytes = 0;
-    std::size_t pathBlocks = 0;
-    for (const auto& c : categories) {
-        nodes += c.files.size();
-        for (const auto& f : c.files) {
-            pathBytes += f->url.size() + 1;
-            pathBlocks += f->url.allocatedBytes();
+    if (memory) {
+        std::size_t nodes = 0;
+        std::size_t pathBytes = 0;
+        for (const auto& c : categories) {
+            nodes += c.files.size();
+            for (const auto& f : c.files) pathBytes += f->url.size() + 1;
         }
+        const double n = nodes ? static_cast<double>(nodes) : 1.0;
+        std::printf("scan %.3f s, nodes %zu reports %lld peak %ld KiB (%ld after); per node beside its path: %.0f B\n",
+                    seconds, nodes, reports, peak - before, after - before,
+                    ((peak - before) * 1024.0 - static_cast<double>(pathBytes)) / n);
     }
-    const double peakBytes = (peak - before) * 1024.0;
-    const double n = nodes ? static_cast<double>(nodes) : 1.0;
-    std::printf("scan %.3f s, nodes %zu reports %lld peak %ld KiB (%ld after); per node beside its path: %.0f B (path blocks), %.0f B (path text)\n",
-                seconds, nodes, reports, peak - before, after - before, (peakBytes - static_cast<double>(pathBlocks)) / n,
-                (peakBytes - static_cast<double>(pathBytes)) / n);
     // The scan is measured, not the freeing of its nodes (the application frees an old scan
     // on a background task): leave as the compared tools do, without tearing down.
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "engine/FolderInfo.h"
 
+#include "platform/BlockArena.h"
 #include "platform/Console.h"
 #include "platform/DirectoryWalker.h"
 #include "platform/MainCallback.h"
@@ -8,6 +9,7 @@
 #include "platform/User.h"
 
 #include <sys/stat.h>
+#include <utility>
 
 namespace engine {
 
@@ -23,7 +25,7 @@ std::optional<std::string> pathOf(const std::string& url) {
 }  // namespace
 
 FolderInfo::FolderInfo(FolderInfoInit init)
-    : name(std::move(init.name)),
+    : name(init.name),
       url(init.url),
       size(init.size),
       date(init.date),
@@ -37,26 +39,83 @@ FolderInfo::FolderInfo(FolderInfoInit init)
       isPackage(init.isPackage),
       hidden(init.hidden) {}
 
-// With the shared count this is one allocation of 112 bytes.
-static_assert(sizeof(FolderInfo) <= 88, "a node grew: every scan keeps one per listed item");
+static_assert(sizeof(FolderInfo) <= 64, "a node grew: every scan keeps one per listed item");
 
-FolderInfoPtr FolderInfo::make(FolderInfoInit init) { return std::make_shared<FolderInfo>(std::move(init)); }
+namespace {
 
-FolderInfoInit FolderInfo::initFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked) {
+// Bytes asked for after the shared count and node, and where they went: make() sets the
+// first and reads the second around its one allocate_shared, on one thread. The allocator
+// carries no state, so the shared count holds none of it.
+thread_local std::size_t tailBytes = 0;
+thread_local char* tailAt = nullptr;
+
+template <class T>
+struct NodeAllocator {
+    using value_type = T;
+    NodeAllocator() = default;
+    template <class U>
+    NodeAllocator(const NodeAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        const std::size_t tail = std::exchange(tailBytes, 0);
+        char* block = static_cast<char*>(platform::BlockArena::allocate(n * sizeof(T) + tail));
+        tailAt = block + n * sizeof(T);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) noexcept { platform::BlockArena::release(block); }
+    template <class U>
+    bool operator==(const NodeAllocator<U>&) const {
+        return true;
+    }
+};
+
+// The node of init with name and url, which init itself leaves empty.
+FolderInfoPtr placed(FolderInfoInit init, std::string_view name, std::string_view url) {
+    // An even size keeps the path that follows the name at an even address.
+    const std::size_t nameBytes = platform::CompactString::placedBytes(name);
+    tailBytes = nameBytes + platform::CompactString::placedBytes(url);
+    FolderInfoPtr node = std::allocate_shared<FolderInfo>(NodeAllocator<FolderInfo>(), std::move(init));
+    node->name.place(tailAt, name);
+    node->url.place(tailAt + nameBytes, url);
+    return node;
+}
+
+// Everything of an item's node but its texts.
+FolderInfoInit initWithoutText(const platform::ResourceValues& values, NodeColor color, CheckState checked) {
     FolderInfoInit init;
-    init.name = values.localizedName;
+    init.name.clear();
+    init.url.clear();
     init.icon = values.effectiveIcon.kind != platform::Icon::Kind::Empty ? values.effectiveIcon
                                                                          : platform::Icon::named("NSFolder");
     init.size = values.fileSize.value_or(0);
     init.color = color;
     init.isFolder = values.isDirectory;
     init.date = values.modificationDate.value_or(kDistantPast);
-    init.url = values.path;
     init.isPackage = values.isPackage;
     init.hidden = values.isHidden;
     init.checked = checked;
     init.identity = values.identity();
     return init;
+}
+
+}  // namespace
+
+FolderInfoPtr FolderInfo::make(FolderInfoInit init) {
+    const std::string name = std::move(init.name);
+    const std::string url = std::move(init.url);
+    init.name.clear();
+    init.url.clear();
+    return placed(std::move(init), name, url);
+}
+
+FolderInfoInit FolderInfo::initFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked) {
+    FolderInfoInit init = initWithoutText(values, color, checked);
+    init.name = values.localizedName;
+    init.url = values.path;
+    return init;
+}
+
+FolderInfoPtr FolderInfo::makeFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked) {
+    return placed(initWithoutText(values, color, checked), values.localizedName, values.path);
 }
 
 const std::vector<std::string>& FolderInfo::keysToRead() {

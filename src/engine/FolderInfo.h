@@ -52,8 +52,8 @@ struct FolderInfoInit {
 
 // A file-tree node: one file or folder found by a scan. Nodes are shared, never copied, so
 // a copied category shares its nodes. `url` holds the item's path as raw bytes. A scan of a
-// home folder keeps hundreds of thousands of them, so the node is small: the path in one
-// pointer, children only where there are some, the icon as a two-byte value.
+// home folder keeps hundreds of thousands of them, so the node is small: the name and path in
+// one pointer each, children only where there are some, the icon as a two-byte value.
 class FolderInfo {
 public:
     explicit FolderInfo(FolderInfoInit init);
@@ -61,11 +61,13 @@ public:
     // The initial values of the node of an item, from the item's resource values: the one
     // place every walk builds its nodes from.
     static FolderInfoInit initFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked);
+    // make(initFrom(...)) without copying the name and path on the way.
+    static FolderInfoPtr makeFrom(const platform::ResourceValues& values, NodeColor color, CheckState checked);
 
-    // Wide fields first, so the small ones share the last word: 88 bytes, one allocation of
-    // 112 with the shared count. The flags are bit-fields: read and assign them, don't take
-    // their address.
-    std::string name;
+    // Wide fields first, so the small ones share the last word: 64 bytes. make() puts the
+    // node, its shared count, its name and its path in one block of the walking thread's
+    // slab. The flags are bit-fields: read and assign them, don't take their address.
+    platform::CompactString name;
     platform::CompactString url;
     std::int64_t size;
     Date date;

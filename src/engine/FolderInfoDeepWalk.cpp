@@ -58,14 +58,14 @@ bool fillValues(WalkEntry& item, bool isDirectory, ResourceValues& values) {
 
 // The node of a listed item. A listed folder's date and identity cost its one stat here.
 FolderInfoPtr nodeFor(WalkEntry& item, const ResourceValues& values, CheckState checked) {
-    FolderInfoInit init = FolderInfo::initFrom(values, NodeColor::Black, checked);
+    FolderInfoPtr node = FolderInfo::makeFrom(values, NodeColor::Black, checked);
     if (!values.modificationDate) {
         if (const struct stat* st = item.status()) {
-            init.date = platform::dateFromFileTime(st->st_mtim.tv_sec, st->st_mtim.tv_nsec);
-            init.identity = item.identity();
+            node->date = platform::dateFromFileTime(st->st_mtim.tv_sec, st->st_mtim.tv_nsec);
+            node->identity = item.identity();
         }
     }
-    return FolderInfo::make(std::move(init));
+    return node;
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// An owned byte string in one pointer: a node keeps its path in it, so a leaf costs eight
-// bytes for it where std::string costs 32. Reads like a const std::string; converts to one
-// where a std::string is wanted.
+// An owned byte string in one pointer: a node keeps its name and path in it, so a leaf costs
+// eight bytes for each where std::string costs 32. Reads like a const std::string; converts to
+// one where a std::string is wanted. The text is either a heap block of its own or placed in
+// storage its owner keeps alive (a node's own allocation); a placed text is never freed here,
+// and a move out of it copies.
 class CompactString {
 public:
     using size_type = std::size_t;
@@ -22,21 +25,32 @@ public:
     explicit CompactString(std::string_view text) { assign(text); }
     explicit CompactString(const char* text) { assign(std::string_view(text ? text : "")); }
     CompactString(const CompactString& other) { assign(other.view()); }
-    CompactString(CompactString&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    CompactString(CompactString&& other) { *this = std::move(other); }
     ~CompactString();
 
     CompactString& operator=(const CompactString& other);
-    CompactString& operator=(CompactString&& other) noexcept;
+    CompactString& operator=(CompactString&& other);
     CompactString& operator=(std::string_view text);
     CompactString& operator=(const std::string& text) { return *this = std::string_view(text); }
     CompactString& operator=(const char* text) { return *this = std::string_view(text ? text : ""); }
     void assign(std::string_view text);
     void clear();
 
-    size_type size() const { return block_ ? *reinterpret_cast<const std::uint32_t*>(block_) : 0; }
+    // The bytes place() takes for text: its length, the bytes and a NUL, rounded up to an
+    // even count (0 for an empty text).
+    static std::size_t placedBytes(std::string_view text);
+    // Holds text in storage of placedBytes(text) bytes at an even address, which must outlive
+    // this string and is not freed by it.
+    void place(char* storage, std::string_view text);
+
+    size_type size() const {
+        std::uint32_t n = 0;
+        if (block_) std::memcpy(&n, base(), kHeader);
+        return n;
+    }
     size_type length() const { return size(); }
     bool empty() const { return size() == 0; }
-    const char* data() const { return block_ ? block_ + kHeader : ""; }
+    const char* data() const { return block_ ? base() + kHeader : ""; }
     const char* c_str() const { return data(); }
     const_iterator begin() const { return data(); }
     const_iterator end() const { return data() + size(); }
@@ -44,7 +58,8 @@ public:
     char front() const { return data()[0]; }
     char back() const { return data()[size() - 1]; }
 
-    // The heap block that holds the text, with the allocator's own header (for measuring).
+    // The bytes that hold the text: its heap block with the allocator's own header, or the
+    // placed bytes (for measuring).
     std::size_t allocatedBytes() const;
 
     std::string_view view() const { return {data(), size()}; }
@@ -85,6 +100,14 @@ public:
 
 private:
     static constexpr std::size_t kHeader = sizeof(std::uint32_t);
+    static constexpr std::uintptr_t kPlaced = 1;  // tag in the pointer's lowest bit
+
+    bool placed() const { return (reinterpret_cast<std::uintptr_t>(block_) & kPlaced) != 0; }
+    const char* base() const {
+        return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(block_) & ~kPlaced);
+    }
+    void release();
+
     char* block_ = nullptr;  // size, then the bytes and a NUL; null when empty
 };
 

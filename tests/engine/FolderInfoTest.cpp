@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 #include <utility>
 
 using engine::FolderInfo;
@@ -47,6 +49,37 @@ TEST(FolderInfoNode, DefaultsAndPartialInitialisation) {
     EXPECT_EQ(empty->url, "/tmp/x");
     EXPECT_EQ(empty->size, 0);
     EXPECT_EQ(empty->color, engine::NodeColor::White);
+}
+
+// A node's name and path live in the node's own block: they read back whole however long,
+// after the thread that made the node has ended, and for as long as anyone holds the node.
+TEST(FolderInfoNode, NameAndPathLiveAsLongAsTheNode) {
+    const std::string longName(300, 'n');
+    const std::string hugePath = "/" + std::string(3 << 20, 'p');  // longer than a slab
+    std::vector<FolderInfoPtr> nodes;
+    std::thread([&] {
+        for (int i = 0; i < 1000; ++i)
+            nodes.push_back(FolderInfo::make({.name = longName + std::to_string(i),
+                                              .url = "/home/u/" + longName + std::to_string(i)}));
+        nodes.push_back(FolderInfo::make({.name = "", .url = hugePath}));
+    }).join();
+    std::weak_ptr<FolderInfo> watched = nodes[10];
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(nodes[i]->name, longName + std::to_string(i));
+        ASSERT_EQ(nodes[i]->url, "/home/u/" + longName + std::to_string(i));
+    }
+    EXPECT_EQ(nodes.back()->name, "");
+    EXPECT_EQ(nodes.back()->url, hugePath);
+
+    FolderInfoPtr kept = nodes[10];
+    nodes.clear();
+    EXPECT_EQ(kept->url, "/home/u/" + longName + "10");
+    std::string taken = std::move(kept->name);  // a copy, the node keeps its own
+    EXPECT_EQ(taken, longName + "10");
+    kept->url = "/renamed";
+    EXPECT_EQ(kept->url, "/renamed");
+    kept.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST(FolderInfoNode, FolderUrlCopiesAreIndependentAndKeysAreTheTen) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -37,6 +39,34 @@ TEST(CompactString, ReadsLikeAString) {
     s = "";
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(s.allocatedBytes(), 0u);
+}
+
+// A text placed in its owner's storage is read from there, never freed, and copied by a
+// move out of it, so nothing points into the owner once the owner is gone.
+TEST(CompactString, PlacedTextStaysWithItsStorage) {
+    const std::string path = "/home/u/a rather long path/with a name.txt";
+    ASSERT_EQ(CompactString::placedBytes(""), 0u);
+    ASSERT_EQ(CompactString::placedBytes("ab") % 2, 0u);
+    auto storage = std::make_unique<char[]>(CompactString::placedBytes(path) + 2);
+    auto placed = std::make_unique<CompactString>();
+    placed->place(storage.get(), path);
+    EXPECT_EQ(*placed, path);
+    EXPECT_STREQ(placed->c_str(), path.c_str());
+    EXPECT_EQ(placed->allocatedBytes(), CompactString::placedBytes(path));
+
+    CompactString moved = std::move(*placed);
+    CompactString assigned;
+    assigned = std::move(*placed);
+    CompactString copied = *placed;
+    EXPECT_EQ(*placed, path) << "a move out of placed text copies it";
+    *placed = "/elsewhere";  // no free of the placed bytes
+    EXPECT_EQ(*placed, "/elsewhere");
+    placed.reset();
+    std::memset(storage.get(), 'x', CompactString::placedBytes(path));
+    storage.reset();
+    EXPECT_EQ(moved, path);
+    EXPECT_EQ(assigned, path);
+    EXPECT_EQ(copied, path);
 }
 
 TEST(InternedName, SameTextSameValue) {
