@@ -23,6 +23,7 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t kEngineLine = 1u << 31;  // the record's item is a console line
+constexpr std::size_t kAhead = 6;                // records the emitter looks ahead
 
 struct Folder;
 
@@ -427,6 +428,14 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
             job.emitted(done);
             release(done);
             continue;
+        }
+        // The items were made on other threads: ask for the ones a few records ahead now, so
+        // their memory is on the way while this one is handed over.
+        if (pos + kAhead < folder->events.size()) {
+            if (const void* ahead = folder->events[pos + kAhead].record.item.get()) {
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(static_cast<const char*>(ahead) + 64, 1);
+            }
         }
         Event& e = folder->events[pos++];
         if (e.hasRecord) {
