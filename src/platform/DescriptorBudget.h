@@ -14,7 +14,8 @@ class DescriptorBudget {
 public:
     static DescriptorBudget& shared();
 
-    // Reads the soft limit again (each walk starts with it; a process may lower its limit).
+    // Reads the soft limit again (each walk starts with it; a process may lower its limit) and
+    // grows the descriptor table to hold the budget.
     void refresh();
     bool tryAcquire();
     void acquire();
@@ -27,6 +28,7 @@ private:
     DescriptorBudget();
     std::atomic<std::size_t> limit_{8};
     std::atomic<std::size_t> used_{0};
+    std::atomic<std::size_t> reserved_{0};  // the highest descriptor number the table was grown to
 };
 
 }  // namespace platform

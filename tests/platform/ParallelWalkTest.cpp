@@ -1,3 +1,4 @@
+#include "platform/DescriptorBudget.h"
 #include "platform/DirectoryWalker.h"
 #include "platform/ParallelWalk.h"
 #include "support/ForkedChild.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -260,6 +262,19 @@ TEST(ParallelWalk, UnreadableFoldersAreReportedAndCounted) {
         return {};
     });
     EXPECT_CHILD_OK(message);
+}
+
+// Growing the table while the walk's threads share it waits for the kernel once per
+// doubling; the process starts with room for the whole budget instead.
+TEST(ParallelWalk, TheDescriptorTableHoldsTheBudgetBeforeAnyWalk) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long tableSize = -1;
+    while (std::getline(status, line))
+        if (line.rfind("FDSize:", 0) == 0) tableSize = std::stol(line.substr(7));
+    if (tableSize < 0) GTEST_SKIP() << "/proc/self/status has no FDSize line";
+    const auto budget = static_cast<long>(platform::DescriptorBudget::shared().limit());
+    EXPECT_GE(tableSize, 2 * budget);
 }
 
 }  // namespace
