@@ -131,6 +131,9 @@ public:
                                   [this] { return outstanding_.load() == 0 || hasWork(); });
         }
         WalkPool::shared().detach(this);
+        // A folder the emitter read itself may still be on the stack: drop that reference too.
+        for (Folder* f : stack_) release(f);
+        stack_.clear();
     }
 
     // Waits until a folder is read, reading it here when no thread has taken it yet, and
