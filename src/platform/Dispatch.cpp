@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <new>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -35,6 +37,17 @@ public:
     void waitIdle() {
         std::unique_lock lock(mutex_);
         quiet_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+    }
+
+    // A forked child has none of the workers, and the locks and waits it copied may be in any
+    // state: it starts afresh, and the parent's queued tasks are left alone, not run twice.
+    void forgetThreads() {
+        new (&mutex_) std::mutex;
+        new (&wake_) std::condition_variable;
+        new (&quiet_) std::condition_variable;
+        new std::deque<std::function<void()>>(std::move(tasks_));
+        tasks_.clear();
+        idle_ = threads_ = running_ = 0;
     }
 
 private:
@@ -75,6 +88,7 @@ Pool& pool() {
     static Pool* p = [] {
         auto* made = new Pool;
         std::atexit([] { pool().stop(); });
+        ::pthread_atfork(nullptr, nullptr, [] { pool().forgetThreads(); });
         return made;
     }();
     return *p;
