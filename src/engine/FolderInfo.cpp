@@ -8,6 +8,7 @@
 #include "platform/ParallelWalk.h"
 #include "platform/User.h"
 
+#include <cassert>
 #include <sys/stat.h>
 #include <utility>
 
@@ -56,6 +57,7 @@ struct NodeAllocator {
     template <class U>
     NodeAllocator(const NodeAllocator<U>&) {}
     T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= 8, "the arena's blocks are aligned to 8");
         const std::size_t tail = std::exchange(tailBytes, 0);
         char* block = static_cast<char*>(platform::BlockArena::allocate(n * sizeof(T) + tail));
         tailAt = block + n * sizeof(T);
@@ -72,10 +74,13 @@ struct NodeAllocator {
 FolderInfoPtr placed(FolderInfoInit init, std::string_view name, std::string_view url) {
     // An even size keeps the path that follows the name at an even address.
     const std::size_t nameBytes = platform::CompactString::placedBytes(name);
+    assert(tailBytes == 0 && !tailAt);
     tailBytes = nameBytes + platform::CompactString::placedBytes(url);
     FolderInfoPtr node = std::allocate_shared<FolderInfo>(NodeAllocator<FolderInfo>(), std::move(init));
-    node->name.place(tailAt, name);
-    node->url.place(tailAt + nameBytes, url);
+    char* const tail = std::exchange(tailAt, nullptr);
+    assert(tail && tailBytes == 0);
+    node->name.place(tail, name);
+    node->url.place(tail + nameBytes, url);
     return node;
 }
 

@@ -2,8 +2,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+
+// Under AddressSanitizer the blocks come from the ordinary heap, so it still sees a node used
+// after it went or never released.
+#if defined(__SANITIZE_ADDRESS__)
+#define DUSTPAN_ARENA_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUSTPAN_ARENA_ON_HEAP 1
+#endif
+#endif
 
 namespace platform {
 
@@ -45,6 +56,7 @@ struct Carving {
     std::size_t used = 0;
     ~Carving() {
         if (slab) drop(slab);
+        slab = nullptr;  // a block asked for later on this thread starts a slab of its own
     }
 };
 
@@ -53,6 +65,11 @@ thread_local Carving carving;
 }  // namespace
 
 void* BlockArena::allocate(std::size_t bytes) {
+    if (bytes > SIZE_MAX - 2 * kSlabBytes) throw std::bad_alloc();
+#ifdef DUSTPAN_ARENA_ON_HEAP
+    if (void* block = std::malloc(bytes ? bytes : 1)) return block;
+    throw std::bad_alloc();
+#endif
     bytes = (bytes + 7) & ~std::size_t{7};
     if (bytes > kSlabBytes - kHeader) {
         const std::size_t whole = (bytes + kHeader + kSlabBytes - 1) & ~(kSlabBytes - 1);
@@ -73,6 +90,10 @@ void* BlockArena::allocate(std::size_t bytes) {
 
 void BlockArena::release(void* block) noexcept {
     if (!block) return;
+#ifdef DUSTPAN_ARENA_ON_HEAP
+    std::free(block);
+    return;
+#endif
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     drop(reinterpret_cast<Slab*>(address & ~(kSlabBytes - 1)));
 }

@@ -22,15 +22,16 @@ void DescriptorBudget::refresh() {
     // program's) costs one such wait at most, and none when it
     // happens before the process starts its threads (see below). Twice the budget stays below the soft limit.
     const std::size_t highest = std::max<std::size_t>(std::min<std::size_t>(2 * limit, soft), 1) - 1;
+    if (reserved_.load(std::memory_order_relaxed) >= highest) return;
+    // Two walks starting at once may both grow it: harmless, the second finds it grown.
+    const int probe = ::open("/", O_PATH | O_CLOEXEC);
+    if (probe < 0) return;
+    const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(highest));
+    ::close(probe);
+    if (high < 0) return;  // tried again on the next walk
+    ::close(high);
     std::size_t had = reserved_.load(std::memory_order_relaxed);
-    while (had < highest) {
-        if (!reserved_.compare_exchange_weak(had, highest, std::memory_order_relaxed)) continue;
-        const int probe = ::open("/", O_PATH | O_CLOEXEC);
-        if (probe < 0) break;
-        const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(highest));
-        if (high >= 0) ::close(high);
-        ::close(probe);
-        break;
+    while (had < highest && !reserved_.compare_exchange_weak(had, highest, std::memory_order_relaxed)) {
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <new>
@@ -40,20 +41,23 @@ public:
     }
 
     // A forked child has none of the workers, and the locks and waits it copied may be in any
-    // state: it starts afresh, and the parent's queued tasks are left alone, not run twice.
+    // state: it starts afresh, and the parent's queued tasks are left alone, not run twice. A
+    // worker that forked goes on as the child's one worker, in the middle of its task.
     void forgetThreads() {
         new (&mutex_) std::mutex;
         new (&wake_) std::condition_variable;
         new (&quiet_) std::condition_variable;
         new std::deque<std::function<void()>>(std::move(tasks_));
         tasks_.clear();
-        idle_ = threads_ = running_ = 0;
+        idle_ = 0;
+        threads_ = running_ = isWorker ? 1 : 0;
     }
 
 private:
     static constexpr std::size_t kMaxThreads = 512;
 
     void work() {
+        isWorker = true;
         std::unique_lock lock(mutex_);
         for (;;) {
             while (tasks_.empty() || stopped_) {
@@ -81,15 +85,24 @@ private:
     std::size_t threads_ = 0;
     std::size_t running_ = 0;
     bool stopped_ = false;
+    static thread_local bool isWorker;
 };
+
+thread_local bool Pool::isWorker = false;
+
+// For the fork handler, which must not wait on the pool's first construction.
+std::atomic<Pool*> made{nullptr};
 
 // Never destroyed: detached workers may still wait on it while the program exits.
 Pool& pool() {
     static Pool* p = [] {
-        auto* made = new Pool;
+        auto* fresh = new Pool;
+        made.store(fresh, std::memory_order_release);
         std::atexit([] { pool().stop(); });
-        ::pthread_atfork(nullptr, nullptr, [] { pool().forgetThreads(); });
-        return made;
+        ::pthread_atfork(nullptr, nullptr, [] {
+            if (Pool* inChild = made.load(std::memory_order_acquire)) inChild->forgetThreads();
+        });
+        return fresh;
     }();
     return *p;
 }

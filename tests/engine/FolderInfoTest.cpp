@@ -74,12 +74,13 @@ TEST(FolderInfoNode, NameAndPathLiveAsLongAsTheNode) {
     FolderInfoPtr kept = nodes[10];
     nodes.clear();
     EXPECT_EQ(kept->url, "/home/u/" + longName + "10");
-    std::string taken = std::move(kept->name);  // a copy, the node keeps its own
-    EXPECT_EQ(taken, longName + "10");
+    platform::CompactString taken = std::move(kept->name);  // a copy, the node keeps its own
+    EXPECT_EQ(kept->name, longName + "10");
     kept->url = "/renamed";
     EXPECT_EQ(kept->url, "/renamed");
     kept.reset();
     EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(taken, longName + "10") << "the moved name went with the node";
 }
 
 TEST(FolderInfoNode, FolderUrlCopiesAreIndependentAndKeysAreTheTen) {

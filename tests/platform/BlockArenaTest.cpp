@@ -72,8 +72,28 @@ TEST(BlockArena, BlocksFromManyThreadsStayApartAndGoFromAnyThread) {
     }
 }
 
+// The slab a thread is carving stays while every block carved so far goes.
+TEST(BlockArena, TheSlabBeingCarvedOutlivesItsBlocks) {
+    std::thread([] {
+        void* first = BlockArena::allocate(64);
+        BlockArena::release(first);
+        auto* next = static_cast<unsigned char*>(BlockArena::allocate(64));
+        EXPECT_TRUE(mapped(next));
+        std::memset(next, 2, 64);
+        EXPECT_EQ(next[63], 2);
+        BlockArena::release(next);
+    }).join();
+}
+
 // A slab goes back to the system once its thread has moved on and its last block is released.
 TEST(BlockArena, ASlabIsUnmappedWithItsLastBlock) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer the blocks come from the ordinary heap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "under AddressSanitizer the blocks come from the ordinary heap";
+#endif
+#endif
     std::vector<void*> blocks;
     std::thread([&blocks] {
         for (int i = 0; i < 100; ++i) blocks.push_back(BlockArena::allocate(64));

@@ -1,4 +1,5 @@
 #include "platform/Dispatch.h"
+#include "support/ForkedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
 using platform::GlobalQueue;
 using platform::MainQueue;
+using testsupport::ForkedChild;
 
 namespace {
 
@@ -67,6 +71,39 @@ TEST(GlobalQueue, WaitIdleWaitsForTasksTheTasksStart) {
     }
     GlobalQueue::waitIdle();
     EXPECT_EQ(done.load(), 100);
+}
+
+// A forked child has none of its parent's workers: its tasks still run, whether it was
+// forked from the main thread or from inside a task.
+TEST(GlobalQueue, AForkedChildRunsItsOwnTasks) {
+    // Several workers, all idle when the children are forked.
+    constexpr int kWorkers = 6;
+    Gate gate;
+    std::atomic<int> waiting{0};
+    for (int i = 0; i < kWorkers; ++i) {
+        GlobalQueue::async([&] {
+            ++waiting;
+            gate.wait();
+        });
+    }
+    while (waiting.load() < kWorkers) std::this_thread::sleep_for(1ms);
+    gate.open();
+    GlobalQueue::waitIdle();
+    auto oneTaskRuns = [](bool waitIdle) -> std::string {
+        ::alarm(20);
+        std::atomic<bool> ran{false};
+        GlobalQueue::async([&] { ran = true; });
+        for (int i = 0; i < 2000 && !ran.load(); ++i) std::this_thread::sleep_for(5ms);
+        if (!ran.load()) return "the task never ran";
+        // Inside a task, waiting for the pool to be idle would wait for itself.
+        if (waitIdle) GlobalQueue::waitIdle();
+        return {};
+    };
+    EXPECT_CHILD_OK(ForkedChild::run([&] { return oneTaskRuns(true); }));
+    std::string fromTask;
+    GlobalQueue::async([&] { fromTask = ForkedChild::run([&] { return oneTaskRuns(false); }); });
+    GlobalQueue::waitIdle();
+    EXPECT_CHILD_OK(fromTask);
 }
 
 TEST(MainQueue, KeepsPostingOrderFromEachThread) {
