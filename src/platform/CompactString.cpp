@@ -11,6 +11,11 @@ namespace platform {
 
 CompactString::~CompactString() { release(); }
 
+std::uint32_t CompactString::fitted(std::string_view text) {
+    // Longer than four gigabytes is no path; keep what fits.
+    return static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX - kHeader - 1));
+}
+
 void CompactString::release() {
     if (!placed()) std::free(block_);
     block_ = nullptr;
@@ -44,8 +49,7 @@ void CompactString::assign(std::string_view text) {
         clear();
         return;
     }
-    // Longer than four gigabytes is no path; keep what fits.
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX - kHeader - 1));
+    const std::uint32_t n = fitted(text);
     char* block = static_cast<char*>(std::malloc(kHeader + n + 1));
     if (!block) throw std::bad_alloc();
     std::memcpy(block, &n, kHeader);
@@ -57,14 +61,14 @@ void CompactString::assign(std::string_view text) {
 
 std::size_t CompactString::placedBytes(std::string_view text) {
     if (text.empty()) return 0;
-    const std::size_t n = std::min<std::size_t>(text.size(), UINT32_MAX - kHeader - 1);
+    const std::size_t n = fitted(text);
     return (kHeader + n + 1 + 1) & ~std::size_t{1};
 }
 
 void CompactString::place(char* storage, std::string_view text) {
     release();
     if (text.empty()) return;
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX - kHeader - 1));
+    const std::uint32_t n = fitted(text);
     std::memcpy(storage, &n, kHeader);
     std::memcpy(storage + kHeader, text.data(), n);
     storage[kHeader + n] = '\0';

@@ -107,6 +107,7 @@ private:
         return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(block_) & ~kPlaced);
     }
     void release();
+    static std::uint32_t fitted(std::string_view text);  // the bytes of text that are kept
 
     char* block_ = nullptr;  // size, then the bytes and a NUL; null when empty
 };

@@ -19,8 +19,8 @@ void DescriptorBudget::refresh() {
     // table each doubling waits for an RCU grace period with every other open waiting behind it:
     // a walk that opens its first few hundred folders paid milliseconds per step. Growing the
     // table once, up front, to twice the budget (the walks' descriptors and the rest of the
-    // program's) costs one such wait at most, and none when it
-    // happens before the process starts its threads (see below). Twice the budget stays below the soft limit.
+    // program's) costs one such wait at most, and none before the process starts its threads
+    // (see below). Twice the budget stays below the soft limit.
     const std::size_t highest = std::max<std::size_t>(std::min<std::size_t>(2 * limit, soft), 1) - 1;
     if (reserved_.load(std::memory_order_relaxed) >= highest) return;
     // Two walks starting at once may both grow it: harmless, the second finds it grown.
