@@ -29,22 +29,24 @@ namespace {
 // A click on the tray icon first takes activation away from the popover; a toggle that
 // follows this closely is that same click.
 constexpr qint64 kSameClickMs = 400;
-// How long a second launch waits for the first to answer: 20 s in all.
-constexpr int kHandOverAttempts = 200;
+// How long a second launch waits for the first to answer, in all and between tries.
+constexpr qint64 kHandOverMs = 20000;
 constexpr unsigned long kHandOverPauseMs = 100;
 
 // Takes the instance lock or gives the request to its holder. Answers the exit status when
 // this launch ends here, or -1 when it goes on as the one instance (or without the check).
-int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request) {
+int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, const QByteArray& token) {
     // The lock's holder may still be starting: wait for its socket for a while.
-    for (int attempt = 0; attempt < kHandOverAttempts; ++attempt) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kHandOverMs) {
         if (TerminationSignals::received()) return 0;
         switch (instance.claim()) {
         case SingleInstance::Claim::First:
         case SingleInstance::Claim::Unavailable:
             return -1;
         case SingleInstance::Claim::Running:
-            if (instance.notifyRunningInstance(request)) return 0;
+            if (instance.notifyRunningInstance(request, token)) return 0;
             break;
         }
         QThread::msleep(kHandOverPauseMs);
@@ -153,7 +155,7 @@ void AppDelegate::launchedAgain(const QByteArray& activationToken) {
     activationToken_.clear();
 }
 
-int AppDelegate::run(QApplication& application) {
+int AppDelegate::run(QApplication& application, const QByteArray& launchToken) {
     TerminationSignals terminations;
     connect(&terminations, &TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
     QApplication::setApplicationName(QStringLiteral("Dustpan"));
@@ -177,7 +179,7 @@ int AppDelegate::run(QApplication& application) {
     const SingleInstance::Request request = popover ? SingleInstance::Request::Popover : SingleInstance::Request::Reopen;
     QString problem;
     SingleInstance instance(SingleInstance::privateFolder(&problem));
-    if (const int ended = handOverOrClaim(instance, request); ended >= 0) return ended;
+    if (const int ended = handOverOrClaim(instance, request, launchToken); ended >= 0) return ended;
     if (!problem.isEmpty()) std::fprintf(stderr, "Dustpan runs without a check for another instance: %s\n",
                                          problem.toLocal8Bit().constData());
 

@@ -56,7 +56,8 @@ public:
     MainWindow* mainWindow() const;
 
     // Start-up: names, catalogue check, one instance per user, storyboard, window, tray.
-    static int run(QApplication& application);
+    // The launch's activation token is read before the application object takes it away.
+    static int run(QApplication& application, const QByteArray& launchToken = {});
 
 public slots:
     void showPopover();

@@ -43,7 +43,7 @@ public:
     Claim claim();
     // Gives the request to the instance that holds the lock; true once it confirmed.
     bool notifyRunningInstance(Request request = Request::Reopen, const QByteArray& token = launchToken(),
-                               int timeoutMs = 2000) const;
+                               int timeoutMs = 5000) const;
     // Whether the socket is open for requests now (it reopens itself after an error).
     bool isListening() const { return listener_ >= 0; }
 

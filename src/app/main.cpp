@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
         std::fputs(line.errors().toLocal8Bit().constData(), stderr);
         return line.exitStatus();
     }
+    // Read first: the window system's connection takes the X11 one from the environment.
+    const QByteArray token = app::SingleInstance::launchToken();
     QApplication application(argc, argv);
-    return app::AppDelegate::run(application);
+    return app::AppDelegate::run(application, token);
 }
