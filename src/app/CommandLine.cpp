@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 namespace app {
 
@@ -16,8 +15,6 @@ const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dogra
 }  // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
-    QCoreApplication::setApplicationName(QStringLiteral("dustpan"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(DUSTPAN_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Dustpan frees disk space and shows how the computer is doing."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

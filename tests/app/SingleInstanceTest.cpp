@@ -153,6 +153,39 @@ TEST(SingleInstance, OnlyAWholeKnownLineIsARequestAndAQuietClientIsDropped) {
     EXPECT_EQ(requests, 0);
 }
 
+// With no descriptor left the server cannot take a connection: it starts again with a fresh
+// socket as soon as it can, and a launch then hands over.
+TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
+    testsupport::TempDir folder;
+    SingleInstance first(qs(folder.path()));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    const int early = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(early, 0);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit none = limit;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor from here on
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, first.socketPath().toLocal8Bit().constData());
+    const bool connected = ::connect(early, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::send(early, "reopen\n", 7, MSG_NOSIGNAL);
+    const bool failed = QTest::qWaitFor([&] { return !first.isListening(); }, 10000);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::close(early);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isListening(); }, 10000));
+    int reopens = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopens; });
+    SingleInstance later(qs(folder.path()));
+    EXPECT_TRUE(notifyFromThread(later, SingleInstance::Request::Reopen, {}));
+    EXPECT_EQ(reopens, 1);
+}
+
 TEST(PrivateFolder, TheRuntimeFolderIsUsedOnlyWhenItIsOursWithMode0700) {
     struct Case {
         const char* name;
