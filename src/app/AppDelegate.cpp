@@ -35,7 +35,8 @@ constexpr unsigned long kHandOverPauseMs = 100;
 
 // Takes the instance lock or gives the request to its holder. Answers the exit status when
 // this launch ends here, or -1 when it goes on as the one instance (or without the check).
-int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, const QByteArray& token) {
+int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, const QByteArray& token,
+                    const QString& folderProblem) {
     // The lock's holder may still be starting: wait for its socket for a while.
     QElapsedTimer waited;
     waited.start();
@@ -43,7 +44,12 @@ int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, c
         if (TerminationSignals::received()) return 0;
         switch (instance.claim()) {
         case SingleInstance::Claim::First:
+            return -1;
         case SingleInstance::Claim::Unavailable:
+            std::fprintf(stderr, "Dustpan runs without a check for another instance: %s\n",
+                         (folderProblem.isEmpty() ? QStringLiteral("cannot lock ") + instance.lockPath() : folderProblem)
+                             .toLocal8Bit()
+                             .constData());
             return -1;
         case SingleInstance::Claim::Running:
             if (instance.notifyRunningInstance(request, token)) return 0;
@@ -179,9 +185,7 @@ int AppDelegate::run(QApplication& application, const QByteArray& launchToken) {
     const SingleInstance::Request request = popover ? SingleInstance::Request::Popover : SingleInstance::Request::Reopen;
     QString problem;
     SingleInstance instance(SingleInstance::privateFolder(&problem));
-    if (const int ended = handOverOrClaim(instance, request, launchToken); ended >= 0) return ended;
-    if (!problem.isEmpty()) std::fprintf(stderr, "Dustpan runs without a check for another instance: %s\n",
-                                         problem.toLocal8Bit().constData());
+    if (const int ended = handOverOrClaim(instance, request, launchToken, problem); ended >= 0) return ended;
 
     registerMainStoryboard();
     AppDelegate delegate;
