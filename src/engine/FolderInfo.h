@@ -71,8 +71,9 @@ public:
     platform::CompactString url;
     std::int64_t size;
     Date date;
-    // Which item the scan found (device and inode), so a clean acts on that item and no
-    // other that took its path since; zero when the node stands for no single item.
+    // Which item the scan found and what it saw of it (FileId's device, inode and stamp), so
+    // a clean acts on that item, unchanged, and no other that took its path since; zero when
+    // the node stands for no single item.
     platform::FileId identity;
     NodeChildren children;
     std::int32_t findex;

@@ -180,9 +180,8 @@ TEST(SafeRemove, AnOrdinaryUserCannotRemoveFromAStickyFolderOrAnUnwritableOne) {
 namespace {
 
 platform::FileId idOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(path);
+    return values ? values->identity() : platform::FileId{};
 }
 
 int openDescriptors() {
