@@ -224,7 +224,6 @@ bool recordsBirthTime(const std::string& path) {
 // number) of, or that changed since, stays; an unchanged file and a folder whose contents
 // changed go.
 TEST_F(Clean, OnlyTheItemsTheScanSawUnchangedAreDeleted) {
-    dir.mkdir("place");
     struct Case {
         const char* name;
         bool folder;
@@ -261,30 +260,39 @@ TEST_F(Clean, OnlyTheItemsTheScanSawUnchangedAreDeleted) {
          true},
         {"unchanged", false, [](const std::string&) { return true; }, false},
         {"folder", true,
-         [this](const std::string& p) {
+         [](const std::string& p) {
              ::unlink((p + "/old").c_str());
-             dir.write("place/folder/new", "new contents");
-             return true;
+             std::FILE* f = std::fopen((p + "/new").c_str(), "w");
+             return f && std::fputs("new contents", f) != EOF && std::fclose(f) == 0;
          },
          false},
     };
-    for (const Case& c : cases) {
-        if (c.folder) dir.write(std::string("place/") + c.name + "/old", "12345");
-        else dir.write(std::string("place/") + c.name, "12345");
-        setMtimeNs(dir / (std::string("place/") + c.name), 1700000000, 123456789);
-    }
-    Category scanned = folderCategory("", 1);
-    scanned.url = engine::FolderUrl(platform::FileUrl::fromPath(dir / "place") + "/", "Children", 1);
-    ModuleInfo::modules() = testCatalogue({scanned});
-    ModuleInfo::scan(1, rec.progress(), rec.percent(), rec.done());
-    ASSERT_TRUE(rec.waitDone());
-    ASSERT_EQ(cat(0).files.size(), std::size(cases));
-
+    // Other processes may take a freed inode number first: a few rounds, each in a folder of
+    // its own, until every case could be made.
+    std::string place;
     std::vector<std::string> notMade;
     std::vector<bool> made;
-    for (const Case& c : cases) {
-        made.push_back(c.change(dir / (std::string("place/") + c.name)));
-        if (!made.back()) notMade.push_back(std::string(c.name) + ": " + c.cannot);
+    for (int round = 0; round < 5 && (round == 0 || !notMade.empty()); ++round) {
+        place = dir.mkdir("place" + std::to_string(round));
+        for (const Case& c : cases) {
+            const std::string path = place + "/" + c.name;
+            if (c.folder) dir.write("place" + std::to_string(round) + "/" + c.name + "/old", "12345");
+            else dir.write("place" + std::to_string(round) + "/" + c.name, "12345");
+            setMtimeNs(path, 1700000000, 123456789);
+        }
+        Category scanned = folderCategory("", 1);
+        scanned.url = engine::FolderUrl(platform::FileUrl::fromPath(place) + "/", "Children", 1);
+        ModuleInfo::modules() = testCatalogue({scanned});
+        rec = EngineRecorder();
+        ModuleInfo::scan(1, rec.progress(), rec.percent(), rec.done());
+        ASSERT_TRUE(rec.waitDone());
+        ASSERT_EQ(cat(0).files.size(), std::size(cases));
+        notMade.clear();
+        made.clear();
+        for (const Case& c : cases) {
+            made.push_back(c.change(place + "/" + c.name));
+            if (!made.back()) notMade.push_back(std::string(c.name) + ": " + c.cannot);
+        }
     }
     rec = EngineRecorder();
     testing::internal::CaptureStdout();
@@ -294,7 +302,7 @@ TEST_F(Clean, OnlyTheItemsTheScanSawUnchangedAreDeleted) {
         const Case& c = cases[i];
         if (!made[i]) continue;
         SCOPED_TRACE(c.name);
-        const std::string path = dir / (std::string("place/") + c.name);
+        const std::string path = place + "/" + c.name;
         EXPECT_EQ(exists(path), c.kept);
         EXPECT_EQ(out.find(path + "  is not deletable!\n") != std::string::npos, c.kept) << out;
         const bool listed = std::any_of(cat(0).files.begin(), cat(0).files.end(),
