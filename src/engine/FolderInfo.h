@@ -136,8 +136,9 @@ public:
     // place and makes the result false. True only when the item is gone.
     static bool deleteFile(const std::string& path);
     // The same for the item a scan found: removed only while the item at path is still the
-    // one with `identity`, reached from `root` (the place it was found below) without
-    // following a link below the root. `remover` keeps what the removals of one clean share.
+    // one with `identity` and, where it carries a stamp, unchanged since, reached from `root`
+    // (the place it was found below) without following a link below the root. `remover`
+    // keeps what the removals of one clean share.
     static bool deleteFile(const std::string& path, const platform::FileId& identity, const std::string& root,
                            platform::SafeRemove& remover);
 
