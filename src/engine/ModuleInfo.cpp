@@ -2,6 +2,7 @@
 
 #include "engine/FolderInfo.h"
 #include "platform/Bundle.h"
+#include "platform/Console.h"
 #include "platform/FileUrl.h"
 #include "platform/PathName.h"
 #include "platform/PropertyList.h"
@@ -143,6 +144,9 @@ std::string checkTrash(const Category& category) {
     if (!category.url.url.empty()) places.push_back(&category.url);
     for (const FolderUrl& entry : category.urls) places.push_back(&entry);
     if (places.empty()) return "is a Trash without places";
+    // The folder scanner takes "url" alone when it is set; the records would then come from
+    // more trash folders than the entries.
+    if (!category.url.url.empty() && !category.urls.empty()) return "is a Trash with both \"url\" and \"urls\"";
     for (const FolderUrl* place : places) {
         std::optional<std::string> path = platform::FileUrl::toPath(place->url);
         if (place->type != "Children" || !path || !platform::withoutTrailingSlashes(*path).ends_with("/files"))
@@ -233,7 +237,7 @@ std::vector<Module>& ModuleInfo::modules() {
     static std::vector<Module>* catalogue = [] {
         CatalogueResult result = loadBundleCatalogue();
         if (!result.ok()) {
-            std::fprintf(stderr, "%s\n", result.error.c_str());
+            std::fprintf(stderr, "%s\n", platform::Console::escaped(result.error).c_str());
             std::exit(EXIT_FAILURE);
         }
         return new std::vector<Module>(std::move(result.modules));

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace platform {

@@ -156,6 +156,9 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
     PlistArray trashRecords = trash({place("file:///t/Trash/files/", "Children"), place("file:///t/Trash/info/", "Children")});
     PlistArray trashAsFolder = trash({place("file:///t/Trash/files/", "Folder")});
     PlistArray trashWithoutPlaces = trash({});
+    PlistArray trashBothWays = catalogue({category({{"type", "Trash"},
+                                                    {"url", place("file:///t/Trash/files/", "Children")},
+                                                    {"urls", PlistArray{place("file:///u/Trash/files/", "Children")}}})});
 
     const Case cases[] = {
         {"four entries", four, "at least 5"},
@@ -169,6 +172,7 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
          "entry 1, category 0 is a Trash whose place \"file:///t/Trash/info/\" is no \"files\" folder"},
         {"trash files as one folder", trashAsFolder, "category 0 is a Trash whose place \"file:///t/Trash/files/\""},
         {"trash without places", trashWithoutPlaces, "entry 1, category 0 is a Trash without places"},
+        {"trash named both ways", trashBothWays, "category 0 is a Trash with both \"url\" and \"urls\""},
     };
     for (const Case& c : cases) {
         engine::CatalogueResult r = load(dir, c.file);
