@@ -8,6 +8,7 @@
 #include "look/UIInfo.h"
 #include "platform/Bundle.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "tabs/MoreToolPage.h"
 
 #include <QJsonArray>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -35,11 +37,12 @@ namespace {
 // Generous for a web engine starting beside seven other test programs, but finite.
 constexpr int kWaitMs = 60000;
 
-// Runs a script in the page and waits for its result (an invalid value when none came in time).
+// Runs a script beside the page and waits for its result (an invalid value when none came in
+// time). The page itself runs no script; the test's own world still does.
 QVariant evaluate(QWebEnginePage* page, const QString& script) {
     // Shared, so a result that comes after the wait gave up writes nowhere it should not.
     auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [result](const QVariant& value) { *result = value; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kWaitMs)) return {};
     return **result;
 }
@@ -180,18 +183,58 @@ TEST_F(MoreTool, ThePagesOwnAnchorAndAReloadStayInTheTab) {
 TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
     UrlRecorder browser;
     ASSERT_EQ(openTab(), true);
-    evaluate(tab->page(), "window.open('https://example.org/opened'), true");
-    evaluate(tab->page(), R"(
-        const a = document.createElement('a');
-        a.href = 'https://example.org/blank';
-        a.target = '_blank';
-        document.body.appendChild(a);
-        a.click();
-        true)");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.opened.size() >= 2; }, kWaitMs));
-    EXPECT_EQ(browser.opened, QList<QUrl>({QUrl("https://example.org/opened"), QUrl("https://example.org/blank")}));
+    // Links that ask for a new window, clicked with the mouse (a window needs the user's
+    // gesture): a local one is refused, the web one goes outside.
+    auto clickNewWindowLink = [&](const QString& href) {
+        evaluate(tab->page(), R"((() => {
+            document.querySelectorAll('a[target]').forEach(old => old.remove());
+            const a = document.createElement('a');
+            a.href = ')" + href + R"(';
+            a.target = '_blank';
+            a.textContent = 'new window';
+            a.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; display: block; z-index: 9';
+            document.body.appendChild(a);
+            return true;
+        })())");
+        QWidget* input = tab->webview->focusProxy();
+        ASSERT_NE(input, nullptr);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
+    };
+    testing::internal::CaptureStdout();
+    clickNewWindowLink("file:///etc/hostname");
+    clickNewWindowLink("https://example.org/blank");
+    const bool opened = QTest::qWaitFor([&] { return !browser.opened.isEmpty(); }, kWaitMs);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(opened) << printed;
+    EXPECT_EQ(browser.opened, QList<QUrl>({QUrl("https://example.org/blank")}));
+    EXPECT_EQ(printed, "More tools page: not opening file:///etc/hostname\n");
     EXPECT_EQ(tab->page()->url(), *tab->url);
     EXPECT_EQ(tab->page()->title(), "More Tools");
+}
+
+TEST_F(MoreTool, ThePageRunsNoScriptAndItsFramesLoadNoOtherAddress) {
+    testsupport::TempDir dir;
+    const std::string page = dir.write("page.html", R"(<!DOCTYPE html>
+<html><head><title>Fixture</title><script>document.title = 'script ran';</script></head>
+<body><iframe id="web" src="https://example.org/frame"></iframe>
+<iframe id="data" src="data:text/html,%3Cp%3Eframe%3C/p%3E"></iframe></body></html>)");
+    engine::ModuleInfo::modules().at(4).description = QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString();
+    UrlRecorder browser;
+    testing::internal::CaptureStdout();
+    const std::optional<bool> loaded = openTab();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, true);
+    EXPECT_EQ(tab->page()->title(), "Fixture");
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_NE(printed.find("More tools page: not opening https://example.org/frame\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("More tools page: not opening data:text/html,"), std::string::npos) << printed;
+    // Neither frame holds the other address's document.
+    const QJsonObject frames = evaluateJson(tab->page(), R"({
+        web: document.getElementById('web').contentDocument?.body?.innerText ?? 'blocked',
+        data: document.getElementById('data').contentDocument?.body?.innerText ?? 'blocked'
+    })");
+    EXPECT_NE(frames["data"].toString(), "frame");
+    EXPECT_EQ(tab->page()->url(), *tab->url);
 }
 
 TEST_F(MoreTool, TheModuleListOpensTheTabWithThePage) {

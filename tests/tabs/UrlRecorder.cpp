@@ -5,7 +5,8 @@
 namespace tabtest {
 
 namespace {
-constexpr const char* kSchemes[] = {"http", "https", "file", "mailto"};
+// Also the ones that must never reach the desktop, so that a leak is seen and starts nothing.
+constexpr const char* kSchemes[] = {"http", "https", "file", "mailto", "data", "javascript", "dustpan-test"};
 }
 
 UrlRecorder::UrlRecorder() {
