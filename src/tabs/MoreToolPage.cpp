@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 
 namespace tabs {
 
@@ -22,26 +20,12 @@ bool goesOutside(const QUrl& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
-bool isRemote(const QUrl& url) {
-    return !url.isLocalFile() && url.scheme() != QLatin1String("qrc") && url.scheme() != QLatin1String("data");
-}
-
-// Keeps a local document (the shipped page) from fetching anything from a remote address:
-// pictures, styles and frames alike. Navigations are decided by the page itself.
-class LocalOnly : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QUrl from = info.firstPartyUrl();
-        if (from.isLocalFile() && isRemote(info.requestUrl())) info.block(true);
-    }
-};
-
 }  // namespace
 
-MoreToolPage::MoreToolPage(QObject* parent) : QWebEnginePage(parent), interceptor_(new LocalOnly(this)) {
+MoreToolPage::MoreToolPage(QObject* parent) : QWebEnginePage(parent) {
     QWebEngineSettings* s = settings();
-    // Ours is a plain document; nothing on it needs a script, and no link may reach past it.
+    // Ours is a plain document: nothing on it needs a script, and a local page fetches
+    // nothing from a remote address (pictures, styles and frames alike).
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -54,12 +38,9 @@ MoreToolPage::MoreToolPage(QObject* parent) : QWebEnginePage(parent), intercepto
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    setUrlRequestInterceptor(interceptor_);
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { newWindowRequest(request.requestedUrl()); });
 }
-
-MoreToolPage::~MoreToolPage() { setUrlRequestInterceptor(nullptr); }
 
 void MoreToolPage::setHomeUrl(const QUrl& url) {
     home_ = url;

@@ -3,8 +3,6 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-class QWebEngineUrlRequestInterceptor;
-
 namespace tabs {
 
 // The more-tools tab's page. Only its own address loads in the tab, in any frame and however
@@ -16,7 +14,6 @@ class MoreToolPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit MoreToolPage(QObject* parent = nullptr);
-    ~MoreToolPage() override;
 
     // The page's own address.
     void setHomeUrl(const QUrl& url);
@@ -45,7 +42,6 @@ private:
 
     QUrl home_;
     QUrl canonicalHome_;
-    QWebEngineUrlRequestInterceptor* interceptor_ = nullptr;
 };
 
 }  // namespace tabs

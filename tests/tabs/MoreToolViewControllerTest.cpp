@@ -18,6 +18,8 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -235,6 +237,31 @@ TEST_F(MoreTool, ThePageRunsNoScriptAndItsFramesLoadNoOtherAddress) {
     })");
     EXPECT_NE(frames["data"].toString(), "frame");
     EXPECT_EQ(tab->page()->url(), *tab->url);
+}
+
+TEST_F(MoreTool, ItsLocalContentReachesNoRemoteAddress) {
+    // A remote address that counts and drops every connection, so a fetch ends at once.
+    QTcpServer server;
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    testsupport::TempDir dir;
+    const std::string page = dir.write("page.html", ("<!DOCTYPE html><html><head><title>Fixture</title>"
+        "<link rel=\"stylesheet\" href=\"" + remote + "style.css\"></head><body>"
+        "<img src=\"" + remote + "picture.png\" alt=\"\"></body></html>").toStdString());
+    engine::ModuleInfo::modules().at(4).description = QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString();
+    // The load finishes only once its pictures and styles have been fetched or given up.
+    ASSERT_EQ(openTab(), true);
+    EXPECT_EQ(tab->page()->title(), "Fixture");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
 }
 
 TEST_F(MoreTool, TheModuleListOpensTheTabWithThePage) {
