@@ -185,6 +185,23 @@ TEST_F(MoreTool, ThePagesOwnAnchorAndAReloadStayInTheTab) {
 TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
     UrlRecorder browser;
     ASSERT_EQ(openTab(), true);
+    QWidget* input = tab->webview->focusProxy();
+    ASSERT_NE(input, nullptr);
+    // The view can take the first mouse events before its page does: click a plain box where
+    // the links will be until the page has seen a click.
+    evaluate(tab->page(), R"((() => {
+        const box = document.createElement('div');
+        box.id = 'warm';
+        box.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; z-index: 9';
+        box.addEventListener('click', () => { box.dataset.seen = 'yes'; });
+        document.body.appendChild(box);
+        return true;
+    })())");
+    auto seen = [&] { return evaluate(tab->page(), "document.getElementById('warm').dataset.seen || ''").toString() == "yes"; };
+    for (int attempt = 0; attempt < 100 && !seen(); ++attempt) QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
+    ASSERT_TRUE(seen());
+    evaluate(tab->page(), "document.getElementById('warm').remove(), true");
+
     // Links that ask for a new window, clicked with the mouse (a window needs the user's
     // gesture): a local one is refused, the web one goes outside.
     auto clickNewWindowLink = [&](const QString& href) {
@@ -198,8 +215,6 @@ TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
             document.body.appendChild(a);
             return true;
         })())");
-        QWidget* input = tab->webview->focusProxy();
-        ASSERT_NE(input, nullptr);
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
     };
     testing::internal::CaptureStdout();
