@@ -1,4 +1,5 @@
 #include "guisupport/BundleCopy.h"
+#include "guisupport/UrlRecorder.h"
 
 #include "app/LinkAction.h"
 #include "app/ToolBarViewController.h"
@@ -6,7 +7,6 @@
 #include "look/SettingInfo.h"
 #include "platform/Bundle.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,24 +17,6 @@
 
 namespace {
 
-constexpr const char* kSchemes[] = {"file", "https", "http"};
-
-// The desktop's URL handler for the schemes a link may hold, so no browser starts.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    Opened() {
-        for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~Opened() override {
-        for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 QString helpPage() { return QString::fromStdString(platform::Bundle::root()) + QStringLiteral("/help/index.html"); }
 
 TEST(HelpLink, TheShippedLinkNamesOurPageAndTheHelpButtonOpensItThroughTheUrlHandler) {
@@ -42,14 +24,14 @@ TEST(HelpLink, TheShippedLinkNamesOurPageAndTheHelpButtonOpensItThroughTheUrlHan
     ASSERT_TRUE(QFileInfo(helpPage()).isFile());
     EXPECT_EQ(app::LinkAction::address("help_link"), QUrl::fromLocalFile(helpPage()));
 
-    Opened opened;
+    guitest::UrlRecorder opened;
     app::ToolBarViewController toolbar;
     toolbar.view();
     ASSERT_TRUE(toolbar.helpBTN);
     testing::internal::CaptureStdout();
     toolbar.helpBTN->click();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "successfully opened\n");
-    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(helpPage())});
+    EXPECT_EQ(opened.opened, QList<QUrl>{QUrl::fromLocalFile(helpPage())});
 }
 
 TEST(HelpLink, ARelativeLinkResolvesInTheResourcesFolderAndOnlyToAFileThere) {
@@ -78,7 +60,7 @@ TEST(HelpLink, ARelativeLinkResolvesInTheResourcesFolderAndOnlyToAFileThere) {
 }
 
 TEST(FollowUs, HiddenWhileTheLinkHoldsNoAddressAndShownWithOne) {
-    Opened opened;
+    guitest::UrlRecorder opened;
     const std::pair<const char*, bool> cases[] = {
         {"", false},
         {"   ", false},
@@ -98,11 +80,11 @@ TEST(FollowUs, HiddenWhileTheLinkHoldsNoAddressAndShownWithOne) {
         EXPECT_EQ(toolbar.facebookBTN->isVisible(), shown);
         EXPECT_TRUE(toolbar.helpBTN->isVisible());
         if (shown) {
-            opened.urls.clear();
+            opened.opened.clear();
             testing::internal::CaptureStdout();
             toolbar.facebookBTN->click();
             testing::internal::GetCapturedStdout();
-            EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(QString::fromLatin1(text))});
+            EXPECT_EQ(opened.opened, QList<QUrl>{QUrl(QString::fromLatin1(text))});
         }
     }
 }
@@ -158,5 +140,3 @@ TEST(HelpPage, PlainAccessibleHtmlThatCoversEveryModule) {
 }
 
 }  // namespace
-
-#include "ToolBarViewControllerTest.moc"

@@ -1,12 +1,12 @@
 #include "tabs/MoreToolPage.h"
 #include "support/TempDir.h"
-#include "UrlRecorder.h"
+#include "guisupport/UrlRecorder.h"
 
 #include <QWebEngineSettings>
 #include <gtest/gtest.h>
 
 using tabs::MoreToolPage;
-using tabtest::UrlRecorder;
+using guitest::UrlRecorder;
 using testsupport::TempDir;
 
 namespace {

@@ -1,10 +1,10 @@
 #include "tabs/MoreToolViewController.h"
 
-#include "UrlRecorder.h"
 #include "app/TabViewController.h"
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "guisupport/MainWindowHarness.h"
+#include "guisupport/UrlRecorder.h"
 #include "look/UIInfo.h"
 #include "platform/Bundle.h"
 #include "support/ScopedEnv.h"
@@ -32,7 +32,7 @@
 
 using tabs::MoreToolPage;
 using tabs::MoreToolViewController;
-using tabtest::UrlRecorder;
+using guitest::UrlRecorder;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QUrl>
 
-namespace tabtest {
+namespace guitest {
 
 // Stands in for the default browser while it lives: the desktop's URL handler for the web,
 // mail, file, data, script and a made-up scheme, recording every address it is asked to open.
@@ -20,4 +20,4 @@ public slots:
     void open(const QUrl& url);
 };
 
-}  // namespace tabtest
+}  // namespace guitest

@@ -1,8 +1,8 @@
-#include "UrlRecorder.h"
+#include "guisupport/UrlRecorder.h"
 
 #include <QDesktopServices>
 
-namespace tabtest {
+namespace guitest {
 
 namespace {
 // Also the ones that must never reach the desktop, so that a leak is seen and starts nothing.
@@ -19,4 +19,4 @@ UrlRecorder::~UrlRecorder() {
 
 void UrlRecorder::open(const QUrl& url) { opened.append(url); }
 
-}  // namespace tabtest
+}  // namespace guitest
