@@ -1,19 +1,29 @@
 #include "app/LinkAction.h"
 
+#include "engine/ModuleInfo.h"
 #include "look/SettingInfo.h"
+#include "platform/Bundle.h"
 #include "platform/Console.h"
 
 #include <QDesktopServices>
-#include <QUrl>
+#include <QFileInfo>
 
 namespace app {
 
+std::optional<QUrl> LinkAction::address(const std::string& settingsKey) {
+    const std::string text = QString::fromStdString(look::SettingInfo::valueOf(settingsKey)).trimmed().toStdString();
+    std::optional<std::string> resolved = engine::ModuleInfo::pageAddress(text, platform::Bundle::root());
+    if (!resolved) return std::nullopt;
+    const QUrl url(QString::fromStdString(*resolved), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.scheme().isEmpty()) return std::nullopt;
+    // A page of ours that the resources folder lacks would open a browser on an error.
+    if (*resolved != text && !QFileInfo(url.toLocalFile()).isFile()) return std::nullopt;
+    return url;
+}
+
 bool LinkAction::open(const std::string& settingsKey) {
-    const QString text = QString::fromStdString(look::SettingInfo::valueOf(settingsKey)).trimmed();
-    if (text.isEmpty()) return false;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.scheme().isEmpty()) return false;
-    if (!QDesktopServices::openUrl(url)) return false;
+    std::optional<QUrl> url = address(settingsKey);
+    if (!url || !QDesktopServices::openUrl(*url)) return false;
     platform::Console::line("successfully opened");
     return true;
 }

@@ -17,6 +17,8 @@ QWidget* ToolBarViewController::loadView() {
     helpBTN = ui_->helpBTN;
     connect(helpBTN, &QPushButton::clicked, this, &ToolBarViewController::helpAction);
     connect(facebookBTN, &QPushButton::clicked, this, &ToolBarViewController::facebookAction);
+    // A button that would do nothing is not shown.
+    facebookBTN->setVisible(LinkAction::address("facebook_link").has_value());
     return view;
 }
 

@@ -12,7 +12,8 @@ class ToolBarViewController;
 
 namespace app {
 
-// The toolbar strip above the tab area, with two of the link actions.
+// The toolbar strip above the tab area, with two of the link actions. Follow us is hidden
+// while its settings entry holds no address.
 class ToolBarViewController : public BaseViewController {
     Q_OBJECT
 public:

@@ -19,6 +19,11 @@ DiskView::DiskView(QWidget* parent) : DiskView(stats::VolumeInfo::getMainVolume(
 DiskView::DiskView(stats::VolumeInfoPtr volume, QWidget* parent)
     : GraphView(parent), volumeInfo_(std::move(volume)) {}
 
+void DiskView::redraw() {
+    if (volumeInfo_) volumeInfo_->refreshSpace();
+    GraphView::redraw();
+}
+
 DiskView::ColorPair DiskView::colorsForFileType(stats::FileTypeName type) {
     using stats::FileTypeName;
     switch (type) {

@@ -25,6 +25,10 @@ public:
 
     static ColorPair colorsForFileType(stats::FileTypeName type);
 
+    // The timer's tick: the volume's capacity and free space are read again before the draw,
+    // so space freed by a clean shows without a restart.
+    void redraw() override;
+
 private:
     stats::VolumeInfoPtr volumeInfo_;
 };

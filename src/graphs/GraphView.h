@@ -73,8 +73,8 @@ public:
     // The whole graph, drawn through `context`; the paint event hands it a painter.
     virtual void drawGraph(GraphCanvas& context) = 0;
 
-    // Asks for a new draw.
-    void redraw();
+    // Asks for a new draw; the timers call it on their ticks.
+    virtual void redraw();
 
     static bool isDrawableShare(double fraction);
     // `value` with `decimals` digits after a point, whatever the locale.

@@ -15,6 +15,7 @@
 #include <set>
 #include <string_view>
 #include <sys/statvfs.h>
+#include <utility>
 
 namespace stats {
 
@@ -144,14 +145,25 @@ VolumeResources resourcesOf(const MountEntry& entry, const std::string& root) {
     VolumeResources values;
     const std::string& point = entry.mountPoint;
     values.name = point == "/" ? std::string("/") : point.substr(point.find_last_of('/') + 1);
-    struct statvfs fs {};
-    if (::statvfs(KernelFiles::path(root, point).c_str(), &fs) != 0) return values;
-    const auto fragment = static_cast<std::int64_t>(fs.f_frsize);
-    values.totalCapacity = static_cast<std::int64_t>(fs.f_blocks) * fragment;
+    std::optional<VolumeInfo::Space> space = VolumeInfo::readSpace(KernelFiles::path(root, point));
+    if (!space) return values;
+    values.totalCapacity = space->capacity;
     values.isRemovable = isRemovable(entry, root);
-    values.availableCapacity = static_cast<std::int64_t>(fs.f_bavail) * fragment;
+    values.availableCapacity = space->available;
     values.isLocal = !isNetwork(entry);
     return values;
+}
+
+// A record read from a mount, with the path its space is read again from.
+VolumeInfoPtr fromMount(const MountEntry& entry, const std::string& root) {
+    VolumeInfoPtr made = VolumeInfo::make(resourcesOf(entry, root));
+    if (made->fileDistribution) made->spacePath = KernelFiles::path(root, entry.mountPoint);
+    return made;
+}
+
+VolumeInfo::SpaceReader& spaceReader() {
+    static VolumeInfo::SpaceReader reader;
+    return reader;
 }
 
 std::map<std::string, std::vector<VolumeInfoPtr>>& volumeLists() {
@@ -191,7 +203,7 @@ VolumeInfoPtr VolumeInfo::make(const std::string& volumeURL, const std::string& 
                 holder = &entry;
             }
         }
-        if (holder) values = resourcesOf(*holder, root);
+        if (holder) return fromMount(*holder, root);
     }
     return make(values);
 }
@@ -202,7 +214,7 @@ std::vector<VolumeInfoPtr> VolumeInfo::mountedVolumes(const std::string& root) {
     if (!table) return list;
     std::stable_partition(table->begin(), table->end(), [](const MountEntry& e) { return e.mountPoint == "/"; });
     for (const MountEntry& entry : *table) {
-        if (isVisible(entry)) list.push_back(make(resourcesOf(entry, root)));
+        if (isVisible(entry)) list.push_back(fromMount(entry, root));
     }
     return list;
 }
@@ -221,6 +233,16 @@ std::vector<VolumeInfoPtr> VolumeInfo::volumes(const std::string& root) {
     auto it = lists.find(root);
     return it == lists.end() ? std::vector<VolumeInfoPtr>{} : it->second;
 }
+
+std::optional<VolumeInfo::Space> VolumeInfo::readSpace(const std::string& path) {
+    if (const SpaceReader& reader = spaceReader()) return reader(path);
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) return std::nullopt;
+    const auto fragment = static_cast<std::int64_t>(fs.f_frsize);
+    return Space{static_cast<std::int64_t>(fs.f_blocks) * fragment, static_cast<std::int64_t>(fs.f_bavail) * fragment};
+}
+
+void VolumeInfo::setSpaceReader(SpaceReader reader) { spaceReader() = std::move(reader); }
 
 FileDistribution VolumeInfo::initDistributionWithCapacity(std::int64_t capacity, std::int64_t available) {
     const std::int64_t used = capacity - available;
@@ -287,6 +309,35 @@ void VolumeInfo::recalculateFileDistribution() {
         }
         slice.percent = static_cast<double>(slice.bytes) / capacityBytes;
     }
+}
+
+}  // namespace stats
+
+namespace stats {
+
+void VolumeInfo::refreshSpace() {
+    if (spacePath.empty() || !fileDistribution) return;
+    std::optional<Space> space = readSpace(spacePath);
+    if (!space) return;  // keeps what it showed last
+    capacity = space->capacity;
+    available = space->available;
+    FileDistribution& d = *fileDistribution;
+    d.capacity = capacity;
+    d.available = available;
+    // The rest slice is Calculating until both sizes are in, then Other; it holds what the
+    // others leave of the capacity.
+    FileType* rest = nullptr;
+    std::int64_t others = 0;
+    for (FileType& slice : d.distribution) {
+        if (slice.name == FileTypeName::Available) slice.bytes = available;
+        if (!rest && (slice.name == FileTypeName::Calculating || slice.name == FileTypeName::Other))
+            rest = &slice;
+        else
+            others += slice.bytes;
+    }
+    if (rest) rest->bytes = capacity - others;
+    const double capacityBytes = static_cast<double>(capacity);
+    for (FileType& slice : d.distribution) slice.percent = static_cast<double>(slice.bytes) / capacityBytes;
 }
 
 }  // namespace stats

@@ -7,6 +7,7 @@
 #include "platform/Icon.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,20 @@ public:
     bool startCalculating = false;
     // Slices at which the Calculating slice becomes Other: two at start plus two measured.
     static constexpr std::size_t calculateModule = 4;
+    // Where the volume's space is read again (its mount point); empty for a record made from
+    // values, which keeps them.
+    std::string spacePath;
+
+    // A file system's size and the space an ordinary user may still take there, in bytes.
+    struct Space {
+        std::int64_t capacity = 0;
+        std::int64_t available = 0;
+    };
+    using SpaceReader = std::function<std::optional<Space>(const std::string& path)>;
+    // statvfs of `path`, or what a test put in its place; nullopt when it cannot be read.
+    static std::optional<Space> readSpace(const std::string& path);
+    // Tests replace the reader; an empty one restores statvfs.
+    static void setSpaceReader(SpaceReader reader);
 
     // The volume mounted at the path of a "file://" URL, read from the mount table and
     // statvfs below `root`. One that cannot be read logs "Error in mount volumes" and keeps
@@ -57,6 +72,9 @@ public:
     std::optional<std::vector<FileType>> getDistribution();
     void updateDistribution(FileTypeName name, std::int64_t size);
     void recalculateFileDistribution();
+    // Reads the capacity and free space again: Available follows, the measured slices keep
+    // their sizes and the unmeasured rest (Calculating or Other) takes what remains.
+    void refreshSpace();
     void calculatingDistributionForLocalVolume();
     // The sizings' completions, on the main queue.
     void doneApps(std::int64_t size);

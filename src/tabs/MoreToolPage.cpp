@@ -1,32 +1,45 @@
 #include "tabs/MoreToolPage.h"
 
+#include "platform/Console.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 
 namespace tabs {
 
 namespace {
 
-bool userStarted(QWebEnginePage::NavigationType type) {
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-    case QWebEnginePage::NavigationTypeBackForward:
-    case QWebEnginePage::NavigationTypeReload:
-        return true;
-    default:  // typed (our own load), redirects, other script-driven loads
-        return false;
-    }
+// Addresses longer than this are cut in the console line (a data: address can be megabytes).
+constexpr qsizetype kShownAddress = 200;
+
+bool goesOutside(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
 }  // namespace
 
 MoreToolPage::MoreToolPage(QObject* parent) : QWebEnginePage(parent) {
-    // The page is never replaced by a new window: whatever it asks to open goes outside.
+    QWebEngineSettings* s = settings();
+    // Ours is a plain document: nothing on it needs a script, and a local page fetches
+    // nothing from a remote address (pictures, styles and frames alike).
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     connect(this, &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest& request) { QDesktopServices::openUrl(request.requestedUrl()); });
+            [this](QWebEngineNewWindowRequest& request) { newWindowRequest(request.requestedUrl()); });
 }
 
 void MoreToolPage::setHomeUrl(const QUrl& url) {
@@ -53,11 +66,41 @@ QUrl MoreToolPage::canonicalAddress(const QUrl& url) {
     return out;
 }
 
+MoreToolPage::Decision MoreToolPage::decide(const QUrl& url) const {
+    if (canonicalHome_.isValid() && url.isValid() && canonicalAddress(url) == canonicalHome_) return Decision::Load;
+    return goesOutside(url) ? Decision::Browser : Decision::Refuse;
+}
+
+void MoreToolPage::sendAway(const QUrl& url, Decision decision) {
+    if (decision == Decision::Browser) {
+        QDesktopServices::openUrl(url);  // a link nothing can open is dropped
+        return;
+    }
+    QString shown = url.toString(QUrl::FullyEncoded);
+    if (shown.size() > kShownAddress) shown = shown.left(kShownAddress) + QLatin1String("...");
+    platform::Console::line("More tools page: not opening " + shown.toStdString());
+}
+
 bool MoreToolPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (!isMainFrame || !userStarted(type)) return true;
-    if (canonicalHome_.isValid() && canonicalAddress(url) == canonicalHome_) return true;
-    QDesktopServices::openUrl(url);  // a link nothing can open is dropped
+    Decision decision = decide(url);
+    if (decision == Decision::Load) return true;
+    // A frame inside the page never loads another address, and opens the browser only for
+    // a link the user followed in it, not for the frame's own loads.
+    if (!isMainFrame && type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted)
+        decision = Decision::Refuse;
+    sendAway(url, decision);
     return false;
 }
+
+void MoreToolPage::newWindowRequest(const QUrl& url) {
+    const Decision decision = decide(url);
+    if (decision == Decision::Load) {
+        load(url);
+        return;
+    }
+    sendAway(url, decision);
+}
+
+QWebEnginePage* MoreToolPage::createWindow(WebWindowType) { return nullptr; }
 
 }  // namespace tabs

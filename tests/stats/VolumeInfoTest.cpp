@@ -1,3 +1,4 @@
+#include "FakeVolumeSpace.h"
 #include "StatsTestSupport.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
@@ -14,6 +15,7 @@ using stats::FileType;
 using stats::FileTypeName;
 using stats::VolumeInfo;
 using stats::VolumeResources;
+using statstest::FakeVolumeSpace;
 using statstest::stderrLines;
 using statstest::stdoutLines;
 using testsupport::ScopedHome;
@@ -153,6 +155,72 @@ TEST(VolumeDistribution, MeasuredFoldersBeyondTheCapacityLeaveANegativeRest) {
                                                           {FileTypeName::Apps, 500, 0.5},
                                                           {FileTypeName::IOS, 300, 0.3},
                                                           {FileTypeName::Available, 400, 0.4}});
+}
+
+TEST(VolumeSpace, ReadAgainTheFreeSpaceMovesAndTheMeasuredSlicesStay) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<FileTypeName, std::int64_t>> sizes;
+        std::vector<FileType> after;
+    };
+    // From 1000 with 400 free to 1200 with 700 free (a clean, and a grown file system).
+    const Case cases[] = {
+        {"while sizing", {}, {{FileTypeName::Calculating, 500, 500.0 / 1200}, {FileTypeName::Available, 700, 700.0 / 1200}}},
+        {"one size in",
+         {{FileTypeName::Apps, 100}},
+         {{FileTypeName::Calculating, 400, 400.0 / 1200},
+          {FileTypeName::Apps, 100, 100.0 / 1200},
+          {FileTypeName::Available, 700, 700.0 / 1200}}},
+        {"both sizes in",
+         {{FileTypeName::IOS, 50}, {FileTypeName::Apps, 100}},
+         {{FileTypeName::Other, 350, 350.0 / 1200},
+          {FileTypeName::IOS, 50, 50.0 / 1200},
+          {FileTypeName::Apps, 100, 100.0 / 1200},
+          {FileTypeName::Available, 700, 700.0 / 1200}}},
+        {"sizes beyond what is used",
+         {{FileTypeName::Apps, 450}, {FileTypeName::IOS, 100}},
+         {{FileTypeName::Other, -50, -50.0 / 1200},
+          {FileTypeName::Apps, 450, 450.0 / 1200},
+          {FileTypeName::IOS, 100, 100.0 / 1200},
+          {FileTypeName::Available, 700, 700.0 / 1200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto volume = VolumeInfo::make(resources(1000, 400));
+        volume->spacePath = "/mnt/disk";
+        for (const auto& [kind, size] : c.sizes) volume->updateDistribution(kind, size);
+        FakeVolumeSpace space(VolumeInfo::Space{1200, 700});
+        volume->refreshSpace();
+        EXPECT_EQ(space.asked, std::vector<std::string>{"/mnt/disk"});
+        EXPECT_EQ(volume->capacity, 1200);
+        EXPECT_EQ(volume->available, 700);
+        EXPECT_EQ(volume->fileDistribution->capacity, 1200);
+        EXPECT_EQ(volume->fileDistribution->available, 700);
+        expectSlices(volume->fileDistribution->distribution, c.after);
+        // Refreshing with the same answer changes nothing.
+        volume->refreshSpace();
+        expectSlices(volume->fileDistribution->distribution, c.after);
+    }
+}
+
+TEST(VolumeSpace, AnUnreadableSpaceOrARecordWithoutAMountKeepsItsValues) {
+    FakeVolumeSpace space(std::nullopt);
+    auto volume = VolumeInfo::make(resources(1000, 400));
+    volume->refreshSpace();  // made from values: nothing to read again
+    EXPECT_TRUE(space.asked.empty());
+    volume->spacePath = "/mnt/disk";
+    volume->refreshSpace();
+    EXPECT_EQ(space.asked.size(), 1u);
+    EXPECT_EQ(volume->available, 400);
+    expectSlices(volume->fileDistribution->distribution,
+                 {{FileTypeName::Calculating, 600, 0.6}, {FileTypeName::Available, 400, 0.4}});
+
+    auto unreadable = VolumeInfo::make(VolumeResources{});
+    unreadable->spacePath = "/mnt/disk";
+    space.set(VolumeInfo::Space{1000, 10});
+    unreadable->refreshSpace();
+    EXPECT_FALSE(unreadable->fileDistribution);
+    EXPECT_EQ(unreadable->available, 0);
 }
 
 TEST(VolumeDistribution, ZeroCapacityGivesFractionsThatAreNotFinite) {
@@ -308,6 +376,20 @@ TEST_F(MountTable, VisibleVolumesWithTheRootFirst) {
     EXPECT_FALSE(list[3]->isLocal);
     EXPECT_TRUE(list[4]->isLocal);
     EXPECT_FALSE(list[5]->fileDistribution);
+}
+
+TEST_F(MountTable, AMountedVolumeReadsItsMountPointAgain) {
+    std::vector<stats::VolumeInfoPtr> list;
+    stderrLines([&] { list = VolumeInfo::mountedVolumes(root_.path()); });
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[0]->spacePath, root_.path() + "/");
+    EXPECT_EQ(list[1]->spacePath, root_ / "home");
+    EXPECT_EQ(list.back()->spacePath, "");  // unreadable: no distribution to follow
+    FakeVolumeSpace space(VolumeInfo::Space{5000, 1234});
+    list[1]->refreshSpace();
+    EXPECT_EQ(space.asked, std::vector<std::string>{root_ / "home"});
+    EXPECT_EQ(list[1]->capacity, 5000);
+    EXPECT_EQ(list[1]->fileDistribution->distribution.back().bytes, 1234);
 }
 
 TEST_F(MountTable, VolumeOfAUrl) {

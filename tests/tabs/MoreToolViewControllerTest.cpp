@@ -1,13 +1,14 @@
 #include "tabs/MoreToolViewController.h"
 
-#include "UrlRecorder.h"
 #include "app/TabViewController.h"
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "guisupport/MainWindowHarness.h"
+#include "guisupport/UrlRecorder.h"
 #include "look/UIInfo.h"
 #include "platform/Bundle.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "tabs/MoreToolPage.h"
 
 #include <QJsonArray>
@@ -17,7 +18,10 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -28,18 +32,19 @@
 
 using tabs::MoreToolPage;
 using tabs::MoreToolViewController;
-using tabtest::UrlRecorder;
+using guitest::UrlRecorder;
 
 namespace {
 
 // Generous for a web engine starting beside seven other test programs, but finite.
 constexpr int kWaitMs = 60000;
 
-// Runs a script in the page and waits for its result (an invalid value when none came in time).
+// Runs a script beside the page and waits for its result (an invalid value when none came in
+// time). The page itself runs no script; the test's own world still does.
 QVariant evaluate(QWebEnginePage* page, const QString& script) {
     // Shared, so a result that comes after the wait gave up writes nowhere it should not.
     auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [result](const QVariant& value) { *result = value; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kWaitMs)) return {};
     return **result;
 }
@@ -180,18 +185,98 @@ TEST_F(MoreTool, ThePagesOwnAnchorAndAReloadStayInTheTab) {
 TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
     UrlRecorder browser;
     ASSERT_EQ(openTab(), true);
-    evaluate(tab->page(), "window.open('https://example.org/opened'), true");
-    evaluate(tab->page(), R"(
-        const a = document.createElement('a');
-        a.href = 'https://example.org/blank';
-        a.target = '_blank';
-        document.body.appendChild(a);
-        a.click();
-        true)");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.opened.size() >= 2; }, kWaitMs));
-    EXPECT_EQ(browser.opened, QList<QUrl>({QUrl("https://example.org/opened"), QUrl("https://example.org/blank")}));
+    QWidget* input = tab->webview->focusProxy();
+    ASSERT_NE(input, nullptr);
+    // The view can take the first mouse events before its page does: click a plain box where
+    // the links will be until the page has seen a click.
+    evaluate(tab->page(), R"((() => {
+        const box = document.createElement('div');
+        box.id = 'warm';
+        box.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; z-index: 9';
+        box.addEventListener('click', () => { box.dataset.seen = 'yes'; });
+        document.body.appendChild(box);
+        return true;
+    })())");
+    auto seen = [&] { return evaluate(tab->page(), "document.getElementById('warm').dataset.seen || ''").toString() == "yes"; };
+    for (int attempt = 0; attempt < 100 && !seen(); ++attempt) QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
+    ASSERT_TRUE(seen());
+    evaluate(tab->page(), "document.getElementById('warm').remove(), true");
+
+    // Links that ask for a new window, clicked with the mouse (a window needs the user's
+    // gesture): a local one is refused, the web one goes outside.
+    auto clickNewWindowLink = [&](const QString& href) {
+        evaluate(tab->page(), R"((() => {
+            document.querySelectorAll('a[target]').forEach(old => old.remove());
+            const a = document.createElement('a');
+            a.href = ')" + href + R"(';
+            a.target = '_blank';
+            a.textContent = 'new window';
+            a.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; display: block; z-index: 9';
+            document.body.appendChild(a);
+            return true;
+        })())");
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
+    };
+    testing::internal::CaptureStdout();
+    clickNewWindowLink("file:///etc/hostname");
+    clickNewWindowLink("https://example.org/blank");
+    const bool opened = QTest::qWaitFor([&] { return !browser.opened.isEmpty(); }, kWaitMs);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(opened) << printed;
+    EXPECT_EQ(browser.opened, QList<QUrl>({QUrl("https://example.org/blank")}));
+    EXPECT_EQ(printed, "More tools page: not opening file:///etc/hostname\n");
     EXPECT_EQ(tab->page()->url(), *tab->url);
     EXPECT_EQ(tab->page()->title(), "More Tools");
+}
+
+TEST_F(MoreTool, ThePageRunsNoScriptAndItsFramesLoadNoOtherAddress) {
+    testsupport::TempDir dir;
+    const std::string page = dir.write("page.html", R"(<!DOCTYPE html>
+<html><head><title>Fixture</title><script>document.title = 'script ran';</script></head>
+<body><iframe id="web" src="https://example.org/frame"></iframe>
+<iframe id="data" src="data:text/html,%3Cp%3Eframe%3C/p%3E"></iframe></body></html>)");
+    engine::ModuleInfo::modules().at(4).description = QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString();
+    UrlRecorder browser;
+    testing::internal::CaptureStdout();
+    const std::optional<bool> loaded = openTab();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, true);
+    EXPECT_EQ(tab->page()->title(), "Fixture");
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_NE(printed.find("More tools page: not opening https://example.org/frame\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("More tools page: not opening data:text/html,"), std::string::npos) << printed;
+    // Neither frame holds the other address's document.
+    const QJsonObject frames = evaluateJson(tab->page(), R"({
+        web: document.getElementById('web').contentDocument?.body?.innerText ?? 'blocked',
+        data: document.getElementById('data').contentDocument?.body?.innerText ?? 'blocked'
+    })");
+    EXPECT_NE(frames["data"].toString(), "frame");
+    EXPECT_EQ(tab->page()->url(), *tab->url);
+}
+
+TEST_F(MoreTool, ItsLocalContentReachesNoRemoteAddress) {
+    // A remote address that counts and drops every connection, so a fetch ends at once.
+    QTcpServer server;
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    testsupport::TempDir dir;
+    const std::string page = dir.write("page.html", ("<!DOCTYPE html><html><head><title>Fixture</title>"
+        "<link rel=\"stylesheet\" href=\"" + remote + "style.css\"></head><body>"
+        "<img src=\"" + remote + "picture.png\" alt=\"\"></body></html>").toStdString());
+    engine::ModuleInfo::modules().at(4).description = QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString();
+    // The load finishes only once its pictures and styles have been fetched or given up.
+    ASSERT_EQ(openTab(), true);
+    EXPECT_EQ(tab->page()->title(), "Fixture");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
 }
 
 TEST_F(MoreTool, TheModuleListOpensTheTabWithThePage) {

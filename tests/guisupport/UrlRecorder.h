@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QUrl>
 
-namespace tabtest {
+namespace guitest {
 
-// Stands in for the default browser while it lives: the desktop's URL handler for the web
-// and file schemes, recording every address it is asked to open.
+// Stands in for the default browser while it lives: the desktop's URL handler for the web,
+// mail, file, data, script and a made-up scheme, recording every address it is asked to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
@@ -20,4 +20,4 @@ public slots:
     void open(const QUrl& url);
 };
 
-}  // namespace tabtest
+}  // namespace guitest

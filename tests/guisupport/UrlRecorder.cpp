@@ -1,11 +1,12 @@
-#include "UrlRecorder.h"
+#include "guisupport/UrlRecorder.h"
 
 #include <QDesktopServices>
 
-namespace tabtest {
+namespace guitest {
 
 namespace {
-constexpr const char* kSchemes[] = {"http", "https", "file", "mailto"};
+// Also the ones that must never reach the desktop, so that a leak is seen and starts nothing.
+constexpr const char* kSchemes[] = {"http", "https", "file", "mailto", "data", "javascript", "dustpan-test"};
 }
 
 UrlRecorder::UrlRecorder() {
@@ -18,4 +19,4 @@ UrlRecorder::~UrlRecorder() {
 
 void UrlRecorder::open(const QUrl& url) { opened.append(url); }
 
-}  // namespace tabtest
+}  // namespace guitest
