@@ -142,8 +142,9 @@ TEST(ParallelWalk, LinksBelowTheRootAreNeverEntered) {
     EXPECT_FALSE(r.opened);
 }
 
-// A file system mounted below the root is walked into, as before.
-TEST(ParallelWalk, MountedFileSystemsBelowTheRootAreWalked) {
+// A file system mounted below the root is neither shown nor entered by any walk; walked from
+// its own mount point it is walked as usual.
+TEST(ParallelWalk, MountedFileSystemsBelowTheRootAreNotWalked) {
     TempDir dir;
     dir.writeSized("root/own", 5);
     const std::string mountPoint = dir.mkdir("root/mnt");
@@ -154,12 +155,25 @@ TEST(ParallelWalk, MountedFileSystemsBelowTheRootAreWalked) {
         int fd = ::open((mountPoint + "/inside").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0 || ::ftruncate(fd, 7) != 0) return "cannot write into the mount";
         ::close(fd);
-        ParallelWalk::Result r = ParallelWalk::size(dir / "root");
-        std::vector<Item> seen = parallel(dir / "root", {}, [](const std::string&) { return false; });
+        auto none = [](const std::string&) { return false; };
+        auto walked = [&](const std::string& root, const WalkOptions& options) {
+            return std::tuple{sequential(root, options, none).size(), parallel(root, options, none).size(),
+                              ParallelWalk::size(root).bytes};
+        };
+        WalkOptions shallow;
+        shallow.shallow = true;
+        std::string problems;
+        for (const auto& [root, options, items, bytes] :
+             {std::tuple{dir / "root", WalkOptions{}, std::size_t{1}, std::int64_t{5}},
+              std::tuple{dir / "root", shallow, std::size_t{1}, std::int64_t{5}},
+              std::tuple{mountPoint, WalkOptions{}, std::size_t{1}, std::int64_t{7}}}) {
+            const auto [seen, ordered, sized] = walked(root, options);
+            if (seen != items || ordered != items || sized != bytes)
+                problems += root + (options.shallow ? " shallow" : "") + ": " + std::to_string(seen) + " and " +
+                            std::to_string(ordered) + " items, " + std::to_string(sized) + " bytes; ";
+        }
         ::umount(mountPoint.c_str());
-        if (r.bytes != 12) return "sized " + std::to_string(r.bytes);
-        if (seen.size() != 3) return "saw " + std::to_string(seen.size()) + " items";
-        return {};
+        return problems;
     });
     EXPECT_CHILD_OK(message);
 }
