@@ -1,4 +1,5 @@
 #include "engine/FolderInfo.h"
+#include "engine/LanguageInfo.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
 #include "support/ForkedChild.h"
@@ -265,7 +266,7 @@ void removeChain(const std::string& top) {
 
 }  // namespace
 
-// The scan's memory grows with the depth of a folder chain, not with its square: a chain of
+// The walks' memory grows with the depth of a folder chain, not with its square: a chain of
 // 60,000 folders is scanned in a process that may map 1 GB at most.
 TEST(LargeAndOldFiles, AVeryDeepChainIsScannedInLittleMemory) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -285,6 +286,14 @@ TEST(LargeAndOldFiles, AVeryDeepChainIsScannedInLittleMemory) {
             Scan s = scan();
             if (urls(s.categories[0]) != std::set<std::string>{bottom}) return "the file at the bottom was not listed";
             if (s.categories[0].size != 200 * kMiB) return "sized " + std::to_string(s.categories[0].size);
+            // The folder sizing and the walk on the caller's thread go as deep in as little.
+            if (FolderInfo::getFolderSize(top) != 200 * kMiB) return "the folder sizing missed the file";
+            std::size_t items = 0;
+            engine::LanguageInfo::iterateDirectory(top, [&items](platform::WalkEntry&) {
+                ++items;
+                return platform::WalkAction::Continue;
+            });
+            if (items != 60001) return "the sequential walk met " + std::to_string(items) + " items";
         } catch (const std::bad_alloc&) {
             return "out of memory";
         }
