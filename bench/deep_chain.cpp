@@ -13,15 +13,6 @@
 
 namespace {
 
-long procStatusKiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
-    return -1;
-}
-
 // A chain of `levels` folders named "d" below home; false when it could not be made.
 bool makeChain(const std::string& home, long levels) {
     if (::mkdir(home.c_str(), 0755) != 0) return false;
@@ -48,13 +39,13 @@ void scanIn(const std::string& home, long levels) {
     ::setenv("HOME", home.c_str(), 1);
     platform::MainQueue::shared().drain();
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = procStatusKiB("VmRSS:");
+    const long before = bench::procStatusKiB("VmRSS:");
     const auto start = bench::Clock::now();
     std::vector<engine::Category> categories =
         engine::ModuleInfo::scanLargeAndOldFile(std::vector<engine::Category>(4), {}, {});
     platform::MainQueue::shared().drain();
     const double seconds = bench::secondsSince(start);
-    std::printf("levels %ld peak %ld KiB scan %.2f s\n", levels, procStatusKiB("VmHWM:") - before, seconds);
+    std::printf("levels %ld peak %ld KiB scan %.2f s\n", levels, bench::procStatusKiB("VmHWM:") - before, seconds);
     std::fflush(stdout);
     std::_Exit(0);
 }
