@@ -544,6 +544,8 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
             Folder* done = folder;
             open.pop_back();
             job.emitted(done);
+            // Its records are out; the folder itself may stay a while as its children's parent.
+            std::vector<Event>().swap(done->events);
             release(done);
             continue;
         }
