@@ -7,6 +7,7 @@
 #include "app/Popover.h"
 #include "app/SingleInstance.h"
 #include "app/Storyboard.h"
+#include "app/TerminationSignals.h"
 #include "app/Windows.h"
 #include "engine/ModuleInfo.h"
 #include "graphs/EventMonitor.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 #include <cstdio>
 
@@ -27,6 +29,38 @@ namespace {
 // A click on the tray icon first takes activation away from the popover; a toggle that
 // follows this closely is that same click.
 constexpr qint64 kSameClickMs = 400;
+// How long a second launch waits for the first to answer, in all and between tries.
+constexpr qint64 kHandOverMs = 20000;
+constexpr unsigned long kHandOverPauseMs = 100;
+
+// Takes the instance lock or gives the request to its holder. Answers the exit status when
+// this launch ends here, or -1 when it goes on as the one instance (or without the check).
+int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, const QByteArray& token,
+                    const QString& folderProblem) {
+    // The lock's holder may still be starting: wait for its socket for a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kHandOverMs) {
+        if (TerminationSignals::received()) return 0;
+        switch (instance.claim()) {
+        case SingleInstance::Claim::First:
+            return -1;
+        case SingleInstance::Claim::Unavailable:
+            std::fprintf(stderr, "Dustpan runs without a check for another instance: %s\n",
+                         (folderProblem.isEmpty() ? QStringLiteral("cannot lock ") + instance.lockPath() : folderProblem)
+                             .toLocal8Bit()
+                             .constData());
+            return -1;
+        case SingleInstance::Claim::Running:
+            if (instance.notifyRunningInstance(request, token)) return 0;
+            break;
+        }
+        QThread::msleep(kHandOverPauseMs);
+    }
+    std::fprintf(stderr, "Dustpan is running already but does not answer on %s\n",
+                 instance.socketPath().toLocal8Bit().constData());
+    return 1;
+}
 
 }  // namespace
 
@@ -108,7 +142,7 @@ bool AppDelegate::hasVisibleWindows() {
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool visibleWindows) {
-    if (!visibleWindows) Windows::bringMainWindowsForward();
+    if (!visibleWindows) Windows::bringMainWindowsForward(activationToken_);
     return true;
 }
 
@@ -118,7 +152,18 @@ void AppDelegate::checkForUpdateAction() { LinkAction::open("checkForUpdate_link
 void AppDelegate::whatsNewAction() { LinkAction::open("whatsnew_link"); }
 void AppDelegate::fackbookAction() { LinkAction::open("facebook_link"); }
 
-int AppDelegate::run(QApplication& application) {
+void AppDelegate::launchedAgain(const QByteArray& activationToken) {
+    activationToken_ = activationToken;
+    const bool visible = hasVisibleWindows();
+    applicationShouldHandleReopen(visible);
+    // No desktop raises a running program for a new launch: a covered window comes forward too.
+    if (visible) Windows::bringMainWindowsForward(activationToken);
+    activationToken_.clear();
+}
+
+int AppDelegate::run(QApplication& application, const QByteArray& launchToken) {
+    TerminationSignals terminations;
+    connect(&terminations, &TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
     QApplication::setApplicationName(QStringLiteral("Dustpan"));
     QGuiApplication::setDesktopFileName(QStringLiteral("dustpan"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -137,15 +182,14 @@ int AppDelegate::run(QApplication& application) {
 
     // "--popover" opens the statistics popover, also where the desktop shows no tray.
     const bool popover = QApplication::arguments().contains(QStringLiteral("--popover"));
-    SingleInstance instance;
-    if (instance.notifyRunningInstance(popover ? SingleInstance::Request::Popover : SingleInstance::Request::Reopen))
-        return 0;
-    instance.listen();
+    const SingleInstance::Request request = popover ? SingleInstance::Request::Popover : SingleInstance::Request::Reopen;
+    QString problem;
+    SingleInstance instance(SingleInstance::privateFolder(&problem));
+    if (const int ended = handOverOrClaim(instance, request, launchToken, problem); ended >= 0) return ended;
 
     registerMainStoryboard();
     AppDelegate delegate;
-    connect(&instance, &SingleInstance::reopenRequested, &delegate,
-            [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
+    connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::launchedAgain);
     connect(&instance, &SingleInstance::popoverRequested, &delegate, &AppDelegate::showPopover);
     delegate.setMainWindow(instantiateMainWindow());
     delegate.applicationDidFinishLaunching();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     // Brings every "mainWindow" forward unless a window is visible; answers true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     void applicationWillTerminate() {}
+    // A later launch handed over: the reopen above, then the main window is shown, restored,
+    // raised and asked to become active with the launch's token.
+    void launchedAgain(const QByteArray& activationToken);
     // Whether one of our ordinary windows (not the popover) is on screen.
     static bool hasVisibleWindows();
 
@@ -52,7 +56,8 @@ public:
     MainWindow* mainWindow() const;
 
     // Start-up: names, catalogue check, one instance per user, storyboard, window, tray.
-    static int run(QApplication& application);
+    // The launch's activation token is read before the application object takes it away.
+    static int run(QApplication& application, const QByteArray& launchToken = {});
 
 public slots:
     void showPopover();
@@ -74,6 +79,8 @@ private:
     std::unique_ptr<QMenu> dockMenu_;
     std::unique_ptr<QMenu> trayMenu_;
     QPointer<MainWindow> window_;
+    // The token of the launch being answered, for the reopen's activation.
+    QByteArray activationToken_;
     // When the monitor last closed the popover: the tray click that caused it must not
     // open it again at once.
     QElapsedTimer closedByMonitor_;

@@ -71,8 +71,9 @@ public:
     platform::CompactString url;
     std::int64_t size;
     Date date;
-    // Which item the scan found (device and inode), so a clean acts on that item and no
-    // other that took its path since; zero when the node stands for no single item.
+    // Which item the scan found and what it saw of it (FileId's device, inode and stamp), so
+    // a clean acts on that item, unchanged, and no other that took its path since; zero when
+    // the node stands for no single item.
     platform::FileId identity;
     NodeChildren children;
     std::int32_t findex;
@@ -135,8 +136,9 @@ public:
     // place and makes the result false. True only when the item is gone.
     static bool deleteFile(const std::string& path);
     // The same for the item a scan found: removed only while the item at path is still the
-    // one with `identity`, reached from `root` (the place it was found below) without
-    // following a link below the root. `remover` keeps what the removals of one clean share.
+    // one with `identity` and, where it carries a stamp, unchanged since, reached from `root`
+    // (the place it was found below) without following a link below the root. `remover`
+    // keeps what the removals of one clean share.
     static bool deleteFile(const std::string& path, const platform::FileId& identity, const std::string& root,
                            platform::SafeRemove& remover);
 

@@ -45,6 +45,7 @@ bool fillValues(WalkEntry& item, bool isDirectory, ResourceValues& values) {
         values.isRegularFile = false;
         values.device = 0;
         values.inode = 0;
+        values.stamp = 0;
         return true;
     }
     values.isSymbolicLink = S_ISLNK(st->st_mode);
@@ -53,6 +54,7 @@ bool fillValues(WalkEntry& item, bool isDirectory, ResourceValues& values) {
     values.modificationDate = platform::dateFromFileTime(st->st_mtim.tv_sec, st->st_mtim.tv_nsec);
     values.device = static_cast<std::uint64_t>(st->st_dev);
     values.inode = static_cast<std::uint64_t>(st->st_ino);
+    values.stamp = item.identity().stamp;
     return true;
 }
 

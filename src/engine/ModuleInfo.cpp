@@ -2,7 +2,9 @@
 
 #include "engine/FolderInfo.h"
 #include "platform/Bundle.h"
+#include "platform/Console.h"
 #include "platform/FileUrl.h"
+#include "platform/PathName.h"
 #include "platform/PropertyList.h"
 #include "platform/ResourceValues.h"
 
@@ -134,6 +136,25 @@ bool resolves(const std::string& address) {
     return values && values->isRegularFile;
 }
 
+// A Trash category lists trash folders by their "files" folder, whose entries are the rows:
+// the clean finds each entry's record from there.
+std::string checkTrash(const Category& category) {
+    if (category.type != "Trash") return {};
+    std::vector<const FolderUrl*> places;
+    if (!category.url.url.empty()) places.push_back(&category.url);
+    for (const FolderUrl& entry : category.urls) places.push_back(&entry);
+    if (places.empty()) return "is a Trash without places";
+    // The folder scanner takes "url" alone when it is set; the records would then come from
+    // more trash folders than the entries.
+    if (!category.url.url.empty() && !category.urls.empty()) return "is a Trash with both \"url\" and \"urls\"";
+    for (const FolderUrl* place : places) {
+        std::optional<std::string> path = platform::FileUrl::toPath(place->url);
+        if (place->type != "Children" || !path || !platform::withoutTrailingSlashes(*path).ends_with("/files"))
+            return "is a Trash whose place \"" + place->url + "\" is no \"files\" folder of a trash folder of type \"Children\"";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder) {
@@ -144,6 +165,12 @@ std::string ModuleInfo::checkCatalogue(const std::vector<Module>& modules, const
         bool known = false;
         for (const char* tab : kTabIdentifiers) known = known || modules[m].tab == tab;
         if (!known) return "entry " + std::to_string(m) + " names the unknown tab \"" + modules[m].tab + "\"";
+    }
+    for (std::size_t m = 0; m < modules.size(); ++m) {
+        for (std::size_t c = 0; c < modules[m].categories.size(); ++c) {
+            if (std::string e = checkTrash(modules[m].categories[c]); !e.empty())
+                return "entry " + std::to_string(m) + ", category " + std::to_string(c) + " " + e;
+        }
     }
     const std::string& page = modules[kPageEntry].description;
     std::optional<std::string> address = pageAddress(page, resourceFolder);
@@ -210,7 +237,7 @@ std::vector<Module>& ModuleInfo::modules() {
     static std::vector<Module>* catalogue = [] {
         CatalogueResult result = loadBundleCatalogue();
         if (!result.ok()) {
-            std::fprintf(stderr, "%s\n", result.error.c_str());
+            std::fprintf(stderr, "%s\n", platform::Console::escaped(result.error).c_str());
             std::exit(EXIT_FAILURE);
         }
         return new std::vector<Module>(std::move(result.modules));

@@ -37,7 +37,8 @@ public:
     // entry 4's page address is resolved against.
     static CatalogueResult loadCatalogue(const std::string& path);
     // The checks the code relies on: five entries at least, entry 3 with four categories,
-    // known tabs, and entry 4's page address resolving against the resources folder.
+    // known tabs, entry 4's page address resolving against the resources folder, and each
+    // Trash category naming "files" folders of trash folders as "Children" places.
     static std::string checkCatalogue(const std::vector<Module>& modules, const std::string& resourceFolder);
 
     // The more-tools page's address from entry 4's description: an address with a scheme as
@@ -59,6 +60,13 @@ public:
     // Scanners of one category's working copy; `showPercent` takes increments adding up to 1.
     static void scanFolder(Category& category, const Progress& progress, const ShowPercent& showPercent);
     static void scanLanguage(Category& category, const Progress& progress, const ShowPercent& showPercent);
+    // The "Trash" kind, whose places are the "files" folders of trash folders: their entries,
+    // as the folder scanner lists them, then the records in each trash folder's "info" folder
+    // whose entry is gone, so they can be cleaned too.
+    static void scanTrash(Category& category, const Progress& progress, const ShowPercent& showPercent);
+    // The record of a trashed entry: "T/info/NAME.trashinfo" for the entry "T/files/NAME",
+    // when filesFolder is "T/files" (without a trailing "/"); nullopt for any other path.
+    static std::optional<std::string> trashRecordOf(const std::string& path, const std::string& filesFolder);
 
     // --- Tick states. Main thread only.
     // 0 for no nodes or all 0, 1 for all 1, else -1.
@@ -74,6 +82,9 @@ public:
     // the module's categories on one background task; reports, catalogue updates and `done`
     // arrive on the main queue.
     static void cleanModule(std::int64_t moduleIndex, Progress progress, ShowPercent showPercent, Done done);
+    // The paths of a category's places, without trailing "/"; addresses that name no path
+    // are left out.
+    static std::vector<std::string> placesOf(const Category& category);
 
     // --- Scanners. Each runs on the calling background thread and posts every report to the
     // main queue; percent reports are increments that add up to at most 1.

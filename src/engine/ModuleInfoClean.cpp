@@ -5,6 +5,7 @@
 #include "platform/FileUrl.h"
 #include "platform/MainCallback.h"
 #include "platform/PathName.h"
+#include "platform/ResourceValues.h"
 #include "platform/SafeRemove.h"
 
 #include <algorithm>
@@ -219,17 +220,6 @@ std::string rootFor(const std::string& path, const std::vector<std::string>& pla
     return "/";
 }
 
-std::vector<std::string> placesOf(const Category& category) {
-    std::vector<std::string> places;
-    auto add = [&places](const FolderUrl& entry) {
-        if (std::optional<std::string> path = platform::FileUrl::toPath(entry.url))
-            places.push_back(platform::withoutTrailingSlashes(std::move(*path)));
-    };
-    add(category.url);
-    for (const FolderUrl& entry : category.urls) add(entry);
-    return places;
-}
-
 // After a category's deletions: marks every node of the module that they took away and
 // lists, per category, the nodes the catalogue must lose, in list order.
 std::vector<ListRemoval> planRemoval(std::vector<CategorySnapshot>& module, const GonePaths& batch) {
@@ -288,6 +278,17 @@ private:
 
 }  // namespace
 
+std::vector<std::string> ModuleInfo::placesOf(const Category& category) {
+    std::vector<std::string> places;
+    auto add = [&places](const FolderUrl& entry) {
+        if (std::optional<std::string> path = platform::FileUrl::toPath(entry.url))
+            places.push_back(platform::withoutTrailingSlashes(std::move(*path)));
+    };
+    add(category.url);
+    for (const FolderUrl& entry : category.urls) add(entry);
+    return places;
+}
+
 void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPercent showPercent, Done done) {
     progress = platform::MainCallback::keep(std::move(progress));
     showPercent = platform::MainCallback::keep(std::move(showPercent));
@@ -316,7 +317,22 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
         GonePaths deleted;
         GonePaths batch;
         Outbox outbox;
-        auto remove = [&](const FolderInfoPtr& node, const std::vector<std::string>& places) {
+        // A trashed entry's record goes with it: the same rules, reached from its trash
+        // folder, and only while it is a plain file.
+        auto removeRecord = [&](const std::string& path, const std::vector<std::string>& places) {
+            for (const std::string& place : places) {
+                std::optional<std::string> record = ModuleInfo::trashRecordOf(path, place);
+                if (!record) continue;
+                std::optional<platform::ResourceValues> values = platform::ResourceValues::read(*record);
+                if (!values || !values->isRegularFile) return;
+                const std::string trash = record->substr(0, record->rfind("/info/"));
+                if (!FolderInfo::deleteFile(*record, values->identity(), trash, remover)) return;
+                deleted.add(*record, false);
+                batch.add(*record, false);
+                return;
+            }
+        };
+        auto remove = [&](const FolderInfoPtr& node, const CategorySnapshot& category) {
             const std::string& path = node->url;
             if (deleted.covers(path)) return false;  // went with an item deleted before
             // A node that stands for no single item found by a scan is not deleted.
@@ -324,10 +340,12 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                 platform::Console::line(path + "  is not deletable!");
                 return false;
             }
-            if (!FolderInfo::deleteFile(path, node->identity, rootFor(path, places, home), remover)) return false;
+            if (!FolderInfo::deleteFile(path, node->identity, rootFor(path, category.places, home), remover))
+                return false;
             const bool folder = node->isFolder || node->isPackage;
             deleted.add(path, folder);
             batch.add(path, folder);
+            if (category.type == "Trash") removeRecord(path, category.places);
             return true;
         };
         auto fractionAt = [](std::size_t c, std::size_t i, std::size_t n, std::size_t C) {
@@ -351,7 +369,7 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                 if (file.gone) {
                     ++goneBefore;
                 } else if (file.checked == 1) {
-                    if (remove(file.node, category.places)) {
+                    if (remove(file.node, category)) {
                         // The report and the file's percent in one block: a clean of many small
                         // files would otherwise spend its time handing blocks over.
                         outbox.add([progress, showPercent, node = file.node, size = file.size, fraction] {
@@ -365,7 +383,7 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
                     for (std::size_t j = file.firstChild; j < file.firstChild + file.childCount; ++j) {
                         ChildEntry& child = category.children[j];
                         if (child.checked != 1 || child.gone) continue;
-                        if (!remove(child.node, category.places)) continue;
+                        if (!remove(child.node, category)) continue;
                         child.gone = true;
                         children.push_back(child.node.get());
                         if (progress) outbox.add([progress, node = child.node, size = child.size] { progress(node->url, size); });

@@ -67,6 +67,8 @@ void runScanner(Category& category, const Progress& progress, const ShowPercent&
         platform::Console::line("Photo Junk");
     } else if (category.type == "Localization") {
         ModuleInfo::scanLanguage(category, progress, myShowPercent);
+    } else if (category.type == "Trash") {
+        ModuleInfo::scanTrash(category, progress, myShowPercent);
     } else {
         ModuleInfo::scanFolder(category, progress, myShowPercent);
     }

@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +33,12 @@ std::string executableFolder() {
     return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
-// Installed: <prefix>/bin/dustpan with <prefix>/share/dustpan; else the build tree's copy.
+// $DUSTPAN_BUNDLE when set, else <prefix>/share/dustpan beside <prefix>/bin/dustpan; the build
+// tree has the same layout, so nothing of it is compiled in.
 std::string findRoot() {
-    std::string installed = executableFolder() + "/../" DUSTPAN_INSTALL_DATADIR "/dustpan";
-    if (isFile(installed + "/Info.plist")) return installed;
-    return DUSTPAN_BUILD_BUNDLE;
+    if (const char* configured = std::getenv("DUSTPAN_BUNDLE"); configured && configured[0] != '\0')
+        return configured;
+    return executableFolder() + "/../" DUSTPAN_INSTALL_DATADIR "/dustpan";
 }
 
 }  // namespace

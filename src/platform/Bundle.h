@@ -9,8 +9,8 @@
 namespace platform {
 
 // The folder that holds the application's resources (Info.plist, the catalogue, settings,
-// theme, layouts and pictures). Found next to the binary at run time; tests point it at a
-// fixture folder with setRoot.
+// theme, layouts and pictures). Found at run time through $DUSTPAN_BUNDLE or as
+// ../share/dustpan from the binary's folder; tests point it at a fixture folder with setRoot.
 class Bundle {
 public:
     static std::string root();

@@ -14,13 +14,30 @@ std::mutex& outputMutex() {
 }
 
 void writeLine(std::FILE* stream, std::string_view text) {
-    std::string line(text);
+    std::string line = Console::escaped(text);
     line.push_back('\n');
     std::lock_guard lock(outputMutex());
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
 }
 }  // namespace
+
+std::string Console::escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xf]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
 void Console::line(std::string_view text) { writeLine(stdout, text); }
 
@@ -35,7 +52,7 @@ void Console::warning(std::string_view source, std::string_view rest) {
 void SystemLog::line(std::string_view text) {
     static std::once_flag opened;
     std::call_once(opened, [] { ::openlog("Dustpan", LOG_PID, LOG_USER); });
-    std::string copy(text);
+    const std::string copy = Console::escaped(text);
     ::syslog(LOG_NOTICE, "%s", copy.c_str());
     writeLine(stderr, text);
 }

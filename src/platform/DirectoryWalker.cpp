@@ -40,7 +40,9 @@ const struct stat* WalkEntry::status() {
         // d_name is NUL-terminated, so the view's data is a C string.
         struct statx sx {};
         statState_ = FolderReader::statAt(dirfd_, name_.data(),
-                                          STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO, sx)
+                                          STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO
+                                              | FileId::kStatxMask,
+                                          sx)
                          ? 1
                          : -1;
         if (statState_ == 1) {
@@ -50,6 +52,7 @@ const struct stat* WalkEntry::status() {
             stat_.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
             stat_.st_dev = FolderReader::deviceOf(sx);
             stat_.st_ino = sx.stx_ino;
+            stamp_ = FileId::of(sx).stamp;
         }
     }
     return statState_ == 1 ? &stat_ : nullptr;
@@ -58,13 +61,16 @@ const struct stat* WalkEntry::status() {
 FileId WalkEntry::identity() {
     const struct stat* st = status();
     if (!st) return {};
-    return {static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
+    FileId id = FileId::of(*st);
+    id.stamp = stamp_;
+    return id;
 }
 
 const std::optional<ResourceValues>& WalkEntry::values() {
     if (!valuesBuilt_) {
         valuesBuilt_ = true;
         if (const struct stat* st = status()) values_ = ResourceValues::fromStat(*st, path_);
+        if (values_) values_->stamp = stamp_;
     }
     return values_;
 }

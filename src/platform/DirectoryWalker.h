@@ -30,7 +30,7 @@ public:
     // One statx that does not follow links, cached for the entry; nullptr when it failed.
     // Holds the type and mode, size, modification time, device and inode only.
     const struct stat* status();
-    // Device and inode from status(); zero when it failed.
+    // Device, inode and stamp from status(); zero when it failed.
     FileId identity();
     // The item's values, built from status(); cached.
     const std::optional<ResourceValues>& values();
@@ -46,6 +46,7 @@ private:
     int statState_ = 0;  // 0 not asked, 1 read, -1 failed
     bool valuesBuilt_ = false;
     struct stat stat_ {};
+    std::uint32_t stamp_ = 0;  // FileId's, from the same statx
     std::optional<ResourceValues> values_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,11 +49,22 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr std::size_t kOpenWindow = 16;
 
 bool sameItem(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-bool sameItem(const struct stat& a, const FileId& id) {
-    return static_cast<std::uint64_t>(a.st_dev) == id.device && static_cast<std::uint64_t>(a.st_ino) == id.inode;
-}
-FileId idOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+bool sameItem(const struct stat& a, const FileId& id) { return FileId::of(a).sameItem(id); }
+FileId idOf(const struct stat& st) { return FileId::of(st); }
+
+// What the item of an open folder, or the open item itself (an empty name), shows now: its
+// identity with the stamp, and the stat fields the removal looks at.
+bool lookAt(int dirFd, const char* name, struct stat& st, FileId& seen) {
+    struct statx sx {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, FileId::kStatxMask | STATX_MODE | STATX_UID, &sx) != 0) return false;
+    st = {};
+    st.st_mode = sx.stx_mode;
+    st.st_uid = sx.stx_uid;
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    seen = FileId::of(sx);
+    return true;
 }
 
 // The mount an open folder lies on; 0 when the kernel does not say. A bind mount of the same
@@ -268,10 +280,11 @@ SafeRemove::Outcome SafeRemove::removeItem(const std::string& path, const FileId
     if (parent < 0) return Outcome::NotDeletable;
     const struct stat parentStat = cachedStat_;
     struct stat item {};
-    if (::fstatat(parent, name.c_str(), &item, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-        return Outcome::NotDeletable;
-    // Something else took the name since the scan: not the item the user saw.
-    if (identity.known() && !sameItem(item, identity)) return Outcome::NotDeletable;
+    FileId seen;
+    if (!lookAt(parent, name.c_str(), item, seen)) return Outcome::NotDeletable;
+    // Something else took the name since the scan, or the file changed since: not the item
+    // the user saw. A new file may well get the freed inode number of the old one.
+    if (identity.known() && !identity.matches(seen)) return Outcome::NotDeletable;
     if (isProtected(item, trimmed)) return Outcome::NotDeletable;
     if (!cachedWritable_ || !stickyAllows(parentStat, item)) return Outcome::NotDeletable;
 
@@ -284,7 +297,11 @@ SafeRemove::Outcome SafeRemove::removeItem(const std::string& path, const FileId
     {
         Fd folder(::openat(parent, name.c_str(), kFolderFlags));
         struct stat opened {};
-        if (!folder.valid() || ::fstat(folder.get(), &opened) != 0 || !sameItem(opened, item)) return Outcome::Failed;
+        FileId openedId;
+        if (!folder.valid() || !lookAt(folder.get(), "", opened, openedId) || !sameItem(opened, item))
+            return Outcome::Failed;
+        // Checked again on the folder now open: it is what gets emptied.
+        if (identity.known() && !identity.matches(openedId)) return Outcome::NotDeletable;
         const std::uint64_t mount = mountOf(folder.get());
         if (mount != mountOf(parent)) return Outcome::NotDeletable;
         if (!removeContents(std::move(folder), opened, item.st_dev, mount)) return Outcome::Failed;

@@ -36,8 +36,8 @@ public:
     // The item a scan found. `path` is an absolute raw byte path and `root` the folder it was
     // found below (the scanned place); the root may itself be reached through links, the
     // folders between it and the item may not. Refused, besides the protected items: a path
-    // not below root, an item that is no longer the one with `identity` (a zero identity is
-    // not compared), a relative or empty path, one whose last component is "." or "..", an
+    // not below root, an item that is no longer the one with `identity` or has changed since
+    // (compared on the item as it is opened; a zero identity is not compared), a relative or empty path, one whose last component is "." or "..", an
     // item on another file system or mount than its folder (a mount point), and an item whose
     // folder the effective user may not change. An empty root means the item's own folder.
     Outcome removeItem(const std::string& path, const FileId& identity, const std::string& root);

@@ -6,6 +6,7 @@
 #include "app/Popover.h"
 #include "app/SingleInstance.h"
 #include "app/ToolBarViewController.h"
+#include "app/Windows.h"
 #include "graphs/GraphTimers.h"
 #include "graphs/StatusViewController.h"
 #include "support/TempDir.h"
@@ -23,9 +24,12 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -137,6 +141,69 @@ TEST_F(Delegate, ReopenBringsTheMainWindowBackOnlyWhenNoneIsVisible) {
     delegate.closePopover();
 }
 
+// What the window system was asked, and how the window stood at that moment.
+struct Activation {
+    QWindow* window;
+    QByteArray token;
+    bool visible, minimised;
+};
+
+TEST_F(Delegate, ASecondLaunchShowsRestoresRaisesAndActivatesTheWindowWithItsToken) {
+    guitest::MainWindowHarness harness;
+    app::MainWindow* window = harness.window();
+    QList<Activation> asked;
+    app::Windows::setActivation([&](QWindow* handle, const QByteArray& token) {
+        asked << Activation{handle, token, window->isVisible(), window->isMinimized()};
+    });
+    testsupport::TempDir folder;
+    app::SingleInstance first(QString::fromStdString(folder.path()));
+    ASSERT_EQ(first.claim(), app::SingleInstance::Claim::First);
+    QObject::connect(&first, &app::SingleInstance::reopenRequested, &delegate, &app::AppDelegate::launchedAgain);
+    QWidget other;  // another program's window in front
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"closed", [&] { window->hide(); }},
+        {"minimised", [&] { window->showMinimized(); }},
+        {"covered", [&] {
+             window->showNormal();
+             other.show();
+             other.raise();
+             other.activateWindow();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QCoreApplication::processEvents();
+        asked.clear();
+        app::SingleInstance second(QString::fromStdString(folder.path()));
+        ASSERT_EQ(second.claim(), app::SingleInstance::Claim::Running);
+        auto handedOver = std::async(std::launch::async, [&] {
+            return second.notifyRunningInstance(app::SingleInstance::Request::Reopen, "launch-token-7");
+        });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return handedOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+        EXPECT_TRUE(handedOver.get());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].window, window->windowHandle());
+        EXPECT_EQ(asked[0].token, "launch-token-7");
+        EXPECT_TRUE(asked[0].visible);  // shown and restored before activation is asked
+        EXPECT_FALSE(asked[0].minimised);
+    }
+    app::Windows::setActivation({});
+    // The platform's own step: with no window manager the offscreen platform activates at once.
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }, 5000));
+    app::Windows::requestActivation(window->windowHandle(), "launch-token-8");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 5000));
+    window->hide();
+}
+
 struct LinkCase {
     const char* key;
     std::function<void(app::AppDelegate&, app::ToolBarViewController&)> action;
@@ -196,62 +263,6 @@ TEST(Popover, OpensBelowTheIconOrAtTheCursorAndStaysOnTheScreen) {
     for (const Case& c : cases)
         EXPECT_EQ(app::Popover::placement(c.anchor, c.cursor, size, screen), c.expected)
             << c.anchor.x() << "," << c.cursor.x();
-}
-
-TEST(SingleInstance, ASecondLaunchReachesTheFirstWithItsRequest) {
-    testsupport::TempDir folder;
-    const QString socket = QString::fromStdString(folder / "dustpan.socket");
-    app::SingleInstance first(socket);
-    app::SingleInstance second(socket);
-    EXPECT_FALSE(second.notifyRunningInstance());  // nobody listens yet
-    ASSERT_TRUE(first.listen());
-    int reopens = 0, popovers = 0;
-    QObject::connect(&first, &app::SingleInstance::reopenRequested, [&] { ++reopens; });
-    QObject::connect(&first, &app::SingleInstance::popoverRequested, [&] { ++popovers; });
-    EXPECT_TRUE(second.notifyRunningInstance());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reopens == 1; }, 5000));
-    EXPECT_TRUE(second.notifyRunningInstance(app::SingleInstance::Request::Popover));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popovers == 1; }, 5000));
-    EXPECT_EQ(reopens, 1);
-}
-
-TEST(SingleInstance, ASocketLeftByAnEndedRunIsTakenOver) {
-    testsupport::TempDir folder;
-    const std::string path = folder / "dustpan.socket";
-    {
-        app::SingleInstance crashed(QString::fromStdString(path));
-        ASSERT_TRUE(crashed.listen());
-    }
-    folder.write("dustpan.socket.keep");
-    app::SingleInstance next(QString::fromStdString(path));
-    EXPECT_FALSE(next.notifyRunningInstance());
-    EXPECT_TRUE(next.listen());
-}
-
-// The real program: a second launch while one runs tells it and exits 0 at once.
-TEST(Launch, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
-    testsupport::TempDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess first;
-    first.setProcessEnvironment(environment);
-    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(DUSTPAN_APP_BINARY, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    const QString socket = app::SingleInstance::defaultSocketPath().replace(
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QString::fromStdString(runtime.path()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 20000)) << socket.toStdString();
-
-    QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(DUSTPAN_APP_BINARY, {});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
-    first.terminate();
-    first.waitForFinished(10000);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -93,6 +94,83 @@ TEST(Install, TheInstalledTreeHoldsTheProgramItsResourcesDesktopEntryAndIcon) {
     program.waitForFinished(10000);
     EXPECT_TRUE(errors.contains("Dustpan cannot start: the module catalogue is missing"));
     EXPECT_TRUE(errors.contains((root + "/bin/../share/dustpan").toUtf8())) << errors.toStdString();
+}
+
+// Where the machine allows it, the program runs with the build tree's resources hidden by a
+// private mount, so that only what is installed can be found.
+QStringList hidingTheBuildTree(const QString& program) {
+    QProcess probe;
+    probe.start("unshare", {"--mount", "--propagation", "private", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0) return {program};
+    return {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+            "mount -t tmpfs tmpfs \"$1\" && exec \"$0\"", program, QStringLiteral(DUSTPAN_BINARY_DIR "/share")};
+}
+
+struct ProgramRun {
+    QByteArray errors;
+    bool started = false;  // it claimed the instance and listened
+    bool exitedZeroOnTerm = false;
+};
+
+ProgramRun runInstalled(const QStringList& command, const QProcessEnvironment& base) {
+    testsupport::TempDir runtime;
+    QProcessEnvironment environment = base;
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(command.first(), command.mid(1));
+    ProgramRun run;
+    if (!program.waitForStarted(10000)) return run;
+    const QString socket = QString::fromStdString(runtime / "dustpan.socket");
+    for (int i = 0; i < 300 && !run.errors.contains('\n') && !run.started; ++i) {
+        program.waitForReadyRead(100);
+        run.errors += program.readAllStandardError();
+        run.started = QFileInfo::exists(socket);
+    }
+    if (run.started) {
+        program.terminate();
+        run.exitedZeroOnTerm = program.waitForFinished(30000) && program.exitCode() == 0;
+    } else {
+        program.kill();  // its dialog waits for a person
+        program.waitForFinished(10000);
+    }
+    return run;
+}
+
+// Installed, then moved elsewhere: it runs on the resources beside it, through DUSTPAN_BUNDLE,
+// or says which folder it looked in; never on the build tree's.
+TEST(Install, TheInstalledProgramNeedsNoBuildTreeAndNamesTheFolderItLookedIn) {
+    testsupport::TempDir base;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(DUSTPAN_CMAKE_COMMAND,
+                  {"--install", DUSTPAN_BINARY_DIR, "--prefix", QString::fromStdString(base / "prefix")});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString moved = QString::fromStdString(base / "moved");
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(base / "prefix"), moved));
+    const QStringList command = hidingTheBuildTree(moved + "/bin/dustpan");
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    ProgramRun installed = runInstalled(command, environment);
+    EXPECT_TRUE(installed.started) << installed.errors.toStdString();
+    EXPECT_TRUE(installed.exitedZeroOnTerm);
+
+    ASSERT_TRUE(QDir().rename(moved + "/share/dustpan", moved + "/share/elsewhere"));
+    ProgramRun missing = runInstalled(command, environment);
+    EXPECT_FALSE(missing.started);
+    EXPECT_TRUE(missing.errors.contains(
+        ("Dustpan cannot start: " + moved + "/bin/../share/dustpan/Info.plist is missing").toUtf8()))
+        << missing.errors.toStdString();
+    EXPECT_FALSE(missing.errors.contains(DUSTPAN_BINARY_DIR)) << missing.errors.toStdString();
+
+    QProcessEnvironment pointed = environment;
+    pointed.insert("DUSTPAN_BUNDLE", moved + "/share/elsewhere");
+    ProgramRun bundle = runInstalled(command, pointed);
+    EXPECT_TRUE(bundle.started) << bundle.errors.toStdString();
+    EXPECT_TRUE(bundle.exitedZeroOnTerm);
+    if (command.size() == 1) GTEST_SKIP() << "ran with the build tree in reach: no private mount here";
 }
 
 }  // namespace

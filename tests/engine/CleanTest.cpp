@@ -1,10 +1,16 @@
 #include "EngineRecorder.h"
 #include "engine/ModuleInfo.h"
+#include "platform/FileUrl.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using engine::Category;
 using engine::CheckState;
@@ -18,9 +24,8 @@ namespace {
 
 // The identity a scan gives the item at path; none for a missing one.
 platform::FileId idOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(path);
+    return values ? values->identity() : platform::FileId{};
 }
 
 class Clean : public ::testing::Test {
@@ -185,6 +190,130 @@ TEST_F(Clean, AnItemListedTwiceIsDeletedOnceAndLeavesEveryList) {
     EXPECT_EQ(parent->children.size(), 1u);
     EXPECT_EQ(parent->size, 2);
     EXPECT_EQ(cat(2).size, 7);
+}
+
+// Sets a file's modification time to the nanosecond, leaving its access time.
+void setMtimeNs(const std::string& path, std::int64_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Makes a new file at path in place of the old one until it gets the old one's inode back;
+// false when the file system hands out another.
+bool replaceReusingInode(const std::string& path, const std::string& content) {
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) != 0) return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ::unlink(path.c_str());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        ::close(fd);
+        struct stat after {};
+        if (written && ::lstat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino) return true;
+    }
+    return false;
+}
+
+bool recordsBirthTime(const std::string& path) {
+    struct statx sx {};
+    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
+}
+
+// What a scan saw decides the clean: a file that another took the place (and the inode
+// number) of, or that changed since, stays; an unchanged file and a folder whose contents
+// changed go.
+TEST_F(Clean, OnlyTheItemsTheScanSawUnchangedAreDeleted) {
+    struct Case {
+        const char* name;
+        bool folder;
+        std::function<bool(const std::string& path)> change;  // false: the case cannot be made here
+        bool kept;
+        const char* cannot = "";
+    };
+    const Case cases[] = {
+        {"replaced", false, [](const std::string& p) { return replaceReusingInode(p, "other"); }, true,
+         "the file system gave the new file another inode"},
+        {"replaced with the old times", false,
+         [](const std::string& p) {
+             if (!recordsBirthTime(p)) return false;
+             struct stat old {};
+             ::lstat(p.c_str(), &old);
+             if (!replaceReusingInode(p, "other")) return false;
+             setMtimeNs(p, old.st_mtim.tv_sec, old.st_mtim.tv_nsec);
+             return true;
+         },
+         true, "the file system records no birth time or gave another inode"},
+        {"grown", false,
+         [](const std::string& p) {
+             std::FILE* f = std::fopen(p.c_str(), "a");
+             return f && std::fputc('+', f) != EOF && std::fclose(f) == 0;
+         },
+         true},
+        {"touched", false,
+         [](const std::string& p) {
+             struct stat st {};
+             ::lstat(p.c_str(), &st);
+             setMtimeNs(p, st.st_mtim.tv_sec, (st.st_mtim.tv_nsec + 1) % 1000000000);
+             return true;
+         },
+         true},
+        {"unchanged", false, [](const std::string&) { return true; }, false},
+        {"folder", true,
+         [](const std::string& p) {
+             ::unlink((p + "/old").c_str());
+             std::FILE* f = std::fopen((p + "/new").c_str(), "w");
+             return f && std::fputs("new contents", f) != EOF && std::fclose(f) == 0;
+         },
+         false},
+    };
+    // Other processes may take a freed inode number first: a few rounds, each in a folder of
+    // its own, until every case could be made.
+    std::string place;
+    std::vector<std::string> notMade;
+    std::vector<bool> made;
+    for (int round = 0; round < 5 && (round == 0 || !notMade.empty()); ++round) {
+        place = dir.mkdir("place" + std::to_string(round));
+        for (const Case& c : cases) {
+            const std::string path = place + "/" + c.name;
+            if (c.folder) dir.write("place" + std::to_string(round) + "/" + c.name + "/old", "12345");
+            else dir.write("place" + std::to_string(round) + "/" + c.name, "12345");
+            setMtimeNs(path, 1700000000, 123456789);
+        }
+        Category scanned = folderCategory("", 1);
+        scanned.url = engine::FolderUrl(platform::FileUrl::fromPath(place) + "/", "Children", 1);
+        ModuleInfo::modules() = testCatalogue({scanned});
+        rec = EngineRecorder();
+        ModuleInfo::scan(1, rec.progress(), rec.percent(), rec.done());
+        ASSERT_TRUE(rec.waitDone());
+        ASSERT_EQ(cat(0).files.size(), std::size(cases));
+        notMade.clear();
+        made.clear();
+        for (const Case& c : cases) {
+            made.push_back(c.change(place + "/" + c.name));
+            if (!made.back()) notMade.push_back(std::string(c.name) + ": " + c.cannot);
+        }
+    }
+    rec = EngineRecorder();
+    testing::internal::CaptureStdout();
+    clean();
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        if (!made[i]) continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = place + "/" + c.name;
+        EXPECT_EQ(exists(path), c.kept);
+        EXPECT_EQ(out.find(path + "  is not deletable!\n") != std::string::npos, c.kept) << out;
+        const bool listed = std::any_of(cat(0).files.begin(), cat(0).files.end(),
+                                        [&](const FolderInfoPtr& f) { return f->url == path; });
+        EXPECT_EQ(listed, c.kept);
+    }
+    if (!notMade.empty()) {
+        std::string why;
+        for (const std::string& n : notMade) why += n + "; ";
+        GTEST_SKIP() << "cases not made here (the others were checked): " << why;
+    }
 }
 
 }  // namespace

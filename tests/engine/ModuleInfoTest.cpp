@@ -147,6 +147,18 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
     badTab[4] = module("elsewhere", {});
     PlistArray badPlace = catalogue({category({{"url", PlistDictionary{{"url", "file:///x/"}}}})});
     PlistArray badCategory = catalogue({PlistValue("just a text")});
+    auto trash = [](PlistArray places) {
+        return catalogue({category({{"type", "Trash"}, {"urls", std::move(places)}})});
+    };
+    auto place = [](const char* url, const char* type) {
+        return PlistValue(PlistDictionary{{"url", url}, {"type", type}, {"checked", 0}});
+    };
+    PlistArray trashRecords = trash({place("file:///t/Trash/files/", "Children"), place("file:///t/Trash/info/", "Children")});
+    PlistArray trashAsFolder = trash({place("file:///t/Trash/files/", "Folder")});
+    PlistArray trashWithoutPlaces = trash({});
+    PlistArray trashBothWays = catalogue({category({{"type", "Trash"},
+                                                    {"url", place("file:///t/Trash/files/", "Children")},
+                                                    {"urls", PlistArray{place("file:///u/Trash/files/", "Children")}}})});
 
     const Case cases[] = {
         {"four entries", four, "at least 5"},
@@ -156,6 +168,11 @@ TEST_F(Catalogue, TheCheckNamesWhatIsWrong) {
         {"place without type", badPlace, "category 0, \"url\" has no text \"type\""},
         {"category not a dict", badCategory, "entry 1, category 0 is not a dictionary"},
         {"root not array", PlistDictionary{{"a", 1}}, "no array at its root"},
+        {"trash records as a place", trashRecords,
+         "entry 1, category 0 is a Trash whose place \"file:///t/Trash/info/\" is no \"files\" folder"},
+        {"trash files as one folder", trashAsFolder, "category 0 is a Trash whose place \"file:///t/Trash/files/\""},
+        {"trash without places", trashWithoutPlaces, "entry 1, category 0 is a Trash without places"},
+        {"trash named both ways", trashBothWays, "category 0 is a Trash with both \"url\" and \"urls\""},
     };
     for (const Case& c : cases) {
         engine::CatalogueResult r = load(dir, c.file);
@@ -311,6 +328,15 @@ TEST(ShippedCatalogue, LoadsChecksAndIsKeptForTheRun) {
         }
     }
     EXPECT_TRUE(homeExpanded);
+    // The home's Trash by its entries: each entry's record goes with it.
+    bool homeTrash = false;
+    for (const Category& c : modules[1].categories) {
+        if (c.type != "Trash") continue;
+        for (const FolderUrl& place : c.urls)
+            homeTrash = homeTrash || place.url == "file://" + platform::FileUrl::encodePath(home) + "/.local/share/Trash/files/";
+        EXPECT_EQ(c.urls.size(), 1u);
+    }
+    EXPECT_TRUE(homeTrash);
     ModuleInfo::modules() = modules;
     ModuleInfo::modules()[1].categories[0].state = 1;
     EXPECT_EQ(ModuleInfo::modules()[1].categories[0].state, 1);

@@ -51,18 +51,35 @@ TEST(Console, LinesFromManyThreadsComeOutWhole) {
     }
 }
 
-TEST(Console, EmptyAndBinaryTextStayAsGiven) {
+TEST(Console, EmptyTextStaysAndControlBytesAreWrittenOut) {
     testing::internal::CaptureStdout();
     platform::Console::line("");
     platform::Console::line(std::string("nul\0inside \xff", 12));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("\nnul\0inside \xff\n", 14));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nnul\\x00inside \xff\n");
+}
+
+TEST(Console, EscapedWritesEachControlByteAsHexAndKeepsTheRest) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"two\nlines\r", "two\\x0alines\\x0d"},
+        {"tab\tdel\x7f", "tab\\x09del\\x7f"},
+        {std::string("\0\x01\x1f", 3), "\\x00\\x01\\x1f"},
+        {"caf\xc3\xa9 \xe6\x97\xa5\xff\x80", "caf\xc3\xa9 \xe6\x97\xa5\xff\x80"},  // UTF-8 and other bytes stay
+        {"back\\slash x41", "back\\slash x41"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Console::escaped(c.text), c.escaped) << c.text;
 }
 
 TEST(SystemLog, LineAlsoGoesToStandardError) {
     testing::internal::CaptureStderr();
     platform::SystemLog::line("Dustpan test message");
     platform::SystemLog::line("second");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dustpan test message\nsecond\n");
+    platform::SystemLog::line("bell\a");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dustpan test message\nsecond\nbell\\x07\n");
 }
 
 }  // namespace

@@ -180,9 +180,8 @@ TEST(SafeRemove, AnOrdinaryUserCannotRemoveFromAStickyFolderOrAnUnwritableOne) {
 namespace {
 
 platform::FileId idOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    std::optional<platform::ResourceValues> values = platform::ResourceValues::read(path);
+    return values ? values->identity() : platform::FileId{};
 }
 
 int openDescriptors() {
@@ -206,6 +205,9 @@ TEST(SafeRemove, RemovesOnlyTheItemTheScanFoundBelowItsPlace) {
     const std::string item = dir.writeSized("place/mid/item/own", 1);
     const std::string file = dir.writeSized("place/mid/file", 2);
     const platform::FileId itemId = idOf(dir / "place/mid/item"), fileId = idOf(file);
+    platform::FileId changedFile = fileId, changedFolder = itemId;
+    changedFile.stamp ^= 1;
+    changedFolder.stamp ^= 1;
 
     SafeRemove remover;
     struct Case {
@@ -216,6 +218,8 @@ TEST(SafeRemove, RemovesOnlyTheItemTheScanFoundBelowItsPlace) {
     };
     const Case refused[] = {
         {"another item's identity", file, itemId, place},
+        {"a file that changed since", file, changedFile, place},
+        {"a folder that is another one now", dir / "place/mid/item", changedFolder, place},
         {"a path not below the root", file, fileId, dir / "elsewhere"},
         {"a root that is no whole component", file, fileId, dir / "pla"},
         {"a relative root", file, fileId, "place"},
@@ -225,6 +229,7 @@ TEST(SafeRemove, RemovesOnlyTheItemTheScanFoundBelowItsPlace) {
         EXPECT_EQ(remover.removeItem(c.path, c.id, c.root), Outcome::NotDeletable);
     }
     EXPECT_TRUE(exists(file));
+    EXPECT_TRUE(exists(item));
 
     // An ancestor below the place swapped for a link to an outside copy of the tree.
     ASSERT_EQ(::rename((dir / "place/mid").c_str(), (dir / "place/mid.real").c_str()), 0);
