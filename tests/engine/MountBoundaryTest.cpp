@@ -50,13 +50,12 @@ Found ofNodes(const std::vector<FolderInfoPtr>& nodes, std::int64_t bytes) {
 
 FolderUrl placeAt(const std::string& path) { return FolderUrl(FileUrl::fromPath(path)); }
 
-// The files a deep walk lists (the folders on the way are listed too) and its total.
+// Everything a deep walk lists, folders included, and its total.
 Found deepWalk(const std::string& place) {
     engine::ChildrenInfo listed =
         FolderInfo::filesFromDirWithFilter(placeAt(place), {}, {}, [](const platform::ResourceValues&) {
             return FilterType::NoSkip;
         });
-    std::erase_if(listed.children, [](const FolderInfoPtr& node) { return node->isFolder; });
     return ofNodes(listed.children, listed.totalSize);
 }
 
@@ -152,7 +151,10 @@ TEST(MountBoundary, NoScanEntersAnotherFileSystemBelowItsPlace) {
              {},
              homeBytes},
             {"deep walk", [&] { return deepWalk(home); },
-             {own, store + "/PersistenceInfo.plist", attachment, french + "/Main.strings"}, homeBytes},
+             {own, store, store + "/PersistenceInfo.plist", store + "/V10", store + "/V10/acct",
+              store + "/V10/acct/INBOX.mbox", attachments, attachment, home + "/Applications", app, app + "/share",
+              app + "/share/locale", french, french + "/Main.strings"},
+             homeBytes},
             {"large and old",
              [&] {
                  std::vector<Category> categories = ModuleInfo::scanLargeAndOldFile(std::vector<Category>(4), {}, {});
@@ -188,7 +190,7 @@ TEST(MountBoundary, NoScanEntersAnotherFileSystemBelowItsPlace) {
             {"listing a mount point", [&] { return listing(mounted); },
              {mounted + "/photo.jpg", mounted + "/fr.lproj"}, mountBytes},
             {"deep walk of a mount point", [&] { return deepWalk(mounted); },
-             {mounted + "/photo.jpg", mounted + "/fr.lproj/Main.strings"}, mountBytes},
+             {mounted + "/photo.jpg", mounted + "/fr.lproj", mounted + "/fr.lproj/Main.strings"}, mountBytes},
         };
         std::string problems;
         for (const Case& c : cases) {
