@@ -1,5 +1,5 @@
-// Helpers shared by the clean and rescan benchmarks: generated trees and a main queue run
-// as the window runs it, one block at a time, timing each.
+// Helpers shared by the benchmarks: generated trees, the process's memory figures and a main
+// queue run as the window runs it, one block at a time, timing each.
 #pragma once
 
 #include "platform/Dispatch.h"
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -102,6 +103,16 @@ inline MainThreadTime runUntilDone(const std::function<void(std::function<void()
     t.callMs = callMs;
     *seconds = secondsSince(began);
     return t;
+}
+
+// A "Key:" figure in kilobytes from the process's status file (VmRSS:, VmHWM:), or -1.
+inline long procStatusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
+    return -1;
 }
 
 // Removes a tree with `rm -rf`, returning the seconds it took.

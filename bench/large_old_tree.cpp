@@ -4,6 +4,7 @@
 // With --memory it prints the listed nodes and the memory they took: the peak resident size
 // above the start, less the bytes of the listed paths, per listed node. The count is made
 // after the scan, so timed runs leave it out.
+#include "BenchTree.h"
 #include "engine/Category.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
@@ -17,19 +18,6 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-long procStatusKiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
-    return -1;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const bool memory = argc == 3 && std::strcmp(argv[1], "--memory") == 0;
     if (argc != 2 && !memory) {
@@ -41,7 +29,7 @@ int main(int argc, char** argv) {
     // Everything the process needs before the scan is in place before the baseline.
     platform::MainQueue::shared().drain();
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = procStatusKiB("VmRSS:");
+    const long before = bench::procStatusKiB("VmRSS:");
 
     const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> finished{false};
@@ -58,8 +46,8 @@ int main(int argc, char** argv) {
     scan.join();
     platform::MainQueue::shared().drain();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long peak = procStatusKiB("VmHWM:");
-    const long after = procStatusKiB("VmRSS:");
+    const long peak = bench::procStatusKiB("VmHWM:");
+    const long after = bench::procStatusKiB("VmRSS:");
 
     if (memory) {
         std::size_t nodes = 0;

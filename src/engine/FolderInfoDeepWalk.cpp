@@ -188,38 +188,29 @@ void FolderInfo::asyncGetFolderUsageWithFilter(
     });
 }
 
-namespace {
-
-// The root may be a link to a folder; the folders below it are entered only as themselves.
-std::int64_t sizeByListing(const std::string& path, bool followLink) {
-    platform::Console::line(path);
+std::int64_t FolderInfo::fastFolderSizeAtFSRef(const std::string& theFilePath) {
+    platform::Console::line(theFilePath);
     struct stat st {};
-    const bool exists = (followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+    const bool exists = ::stat(theFilePath.c_str(), &st) == 0;  // the root may be a link to a folder
     platform::Console::line(exists ? "true" : "false");
     if (!exists || !S_ISDIR(st.st_mode)) return 0;
 
+    // One walk of the whole tree, a folder's lines right before its contents' as a listing of
+    // each folder in turn would print them; the folders below are entered only as themselves.
     std::int64_t total = 0;
-    WalkOptions options;
-    options.shallow = true;
-    options.followRootLink = followLink;
-    DirectoryWalker::walk(path, options, [&](WalkEntry& child) {
-        if (child.name().find(".DS_Store") != std::string_view::npos) return WalkAction::Continue;
+    DirectoryWalker::walk(theFilePath, {}, [&](WalkEntry& child) {
+        if (child.name().find(".DS_Store") != std::string_view::npos) return WalkAction::SkipDescendants;
         // The address is encoded, so every name is sized, blanks and escapes included.
         platform::Console::line(platform::FileUrl::fromPath(child.path()));
         if (child.isDirectory()) {
-            total += sizeByListing(child.path(), false);
+            platform::Console::line(child.path());
+            platform::Console::line("true");
         } else if (const struct stat* s = child.status()) {
             total += static_cast<std::int64_t>(s->st_size);
         }
         return WalkAction::Continue;
     });
     return total;
-}
-
-}  // namespace
-
-std::int64_t FolderInfo::fastFolderSizeAtFSRef(const std::string& theFilePath) {
-    return sizeByListing(theFilePath, true);
 }
 
 }  // namespace engine

@@ -132,7 +132,11 @@ std::vector<Category> ModuleInfo::scanLargeAndOldFile(std::vector<Category> cate
     const std::string library = FolderInfo::getUserHomeDirectory() + "/Library";
 
     auto filter = [&](const platform::ResourceValues& values) {
-        if (values.path.find(library) != std::string::npos) return FilterType::SkipSelfAndChildren;
+        // No folder the walk entered holds the name, so it can only end in the item's own name:
+        // the search costs the name, not the depth.
+        const std::size_t tail = values.localizedName.size() + library.size();
+        const std::size_t from = values.path.size() > tail ? values.path.size() - tail : 0;
+        if (values.path.find(library, from) != std::string::npos) return FilterType::SkipSelfAndChildren;
         // A folder is walked into whatever its name: one named "x.zip" is no archive, and
         // listing it unmeasured would let a clean delete contents nobody saw.
         if (values.isDirectory) return FilterType::SkipSelf;

@@ -78,9 +78,10 @@ const std::optional<ResourceValues>& WalkEntry::values() {
 namespace {
 
 // One folder's entries, read whole before they are visited, so its descriptor can be given
-// up while the walk is deeper down.
+// up while the walk is deeper down. Its path is the start of the walk's one path buffer, so
+// a deep walk keeps each name once.
 struct Level {
-    std::string path;
+    std::size_t pathLength = 0;
     int fd = -1;
     bool budgeted = false;
     std::vector<std::pair<std::uint32_t, unsigned char>> entries;  // name offset, type
@@ -95,14 +96,14 @@ void report(const std::string& path, int error) {
     Console::line(ParallelWalk::unreadableLine(path, error));
 }
 
-void readLevel(Level& level, bool skipHidden) {
+void readLevel(Level& level, const std::string& path, bool skipHidden) {
     FolderReader reader(level.fd);
     while (const struct dirent64* e = reader.next()) {
         if (skipHidden && e->d_name[0] == '.') continue;
         level.entries.emplace_back(static_cast<std::uint32_t>(level.names.size()), e->d_type);
         level.names.append(e->d_name).push_back('\0');
     }
-    if (reader.error() != 0) report(level.path, reader.error());
+    if (reader.error() != 0) report(path, reader.error());
 }
 
 void closeLevel(Level& level, bool isRoot) {
@@ -120,16 +121,22 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (options.followRootLink ? 0 : O_NOFOLLOW);
     const int rootfd = ::open(rootPath.c_str(), flags);
     if (rootfd < 0) return false;
+    FolderReader::Mount mount;
+    if (!FolderReader::mountOf(rootfd, "", mount)) {
+        ::close(rootfd);
+        return false;
+    }
     DescriptorBudget& budget = DescriptorBudget::shared();
     budget.refresh();
     const std::size_t prefix = rootPath == "/" ? 1 : rootPath.size() + 1;
 
+    // The path of the deepest level, and of the item the walk is at right after it.
+    std::string path = rootPath;
     std::vector<Level> levels(1);
-    levels[0].path = rootPath;
+    levels[0].pathLength = path.size();
     levels[0].fd = rootfd;
-    readLevel(levels[0], options.skipHidden);
+    readLevel(levels[0], path, options.skipHidden);
 
-    std::string path;
     bool stopped = false;
     while (!levels.empty() && !stopped) {
         Level& level = levels.back();
@@ -139,13 +146,14 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
             levels.pop_back();
             continue;
         }
+        path.resize(level.pathLength);
         if (level.fd < 0) {
             // Given up for a deeper folder: opened again by its path, through no link.
             budget.acquire();
             level.budgeted = true;
-            level.fd = FolderReader::openBelow(rootfd, std::string_view(level.path).substr(prefix));
+            level.fd = FolderReader::openBelow(rootfd, std::string_view(path).substr(prefix));
             if (level.fd < 0) {
-                report(level.path, errno);
+                report(path, errno);
                 closeLevel(level, false);
                 levels.pop_back();
                 continue;
@@ -153,11 +161,12 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
         }
         const std::size_t i = level.next++;
         const char* name = level.name(i);
-        path.assign(level.path);
         if (path != "/") path.push_back('/');
         path.append(name);
 
         WalkEntry entry(path, name, static_cast<int>(levels.size()), level.entries[i].second, level.fd);
+        // A folder on another file system is neither shown nor entered.
+        if (entry.isDirectory() && !FolderReader::onMount(level.fd, name, mount)) continue;
         const WalkAction action = visit(entry);
         if (action == WalkAction::Stop) {
             stopped = true;
@@ -168,18 +177,18 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
         // O_NOFOLLOW: if the folder was swapped for a link since it was listed, don't enter it.
         const bool ahead = budget.tryAcquire();
         if (!ahead) budget.acquire();
-        const int fd = FolderReader::openChild(level.fd, name);
+        const int fd = FolderReader::openChildOn(level.fd, name, mount);
         if (fd < 0) {
-            report(path, errno);
+            if (errno != EXDEV) report(path, errno);
             budget.release();
             continue;
         }
         if (!ahead && !isRoot) closeLevel(level, false);  // past the budget: one descriptor per walk
         Level child;
-        child.path = path;
+        child.pathLength = path.size();
         child.fd = fd;
         child.budgeted = true;
-        readLevel(child, options.skipHidden);
+        readLevel(child, path, options.skipHidden);
         levels.push_back(std::move(child));
     }
     for (std::size_t i = levels.size(); i-- > 0;) closeLevel(levels[i], i == 0);

@@ -62,8 +62,9 @@ struct WalkOptions {
 // contents, in the order the file system lists them. Works relative to open directory
 // descriptors within the process's descriptor budget (past it a folder's descriptor is given
 // up while the walk is deeper and opened again by path), so any depth is walked; a symbolic
-// link below the root is reported as itself and never entered; a folder that cannot be
-// opened or read is reported on the console. Walks that need no visitor on the caller's
+// link below the root is reported as itself and never entered; a folder on another mount
+// than the root's is neither reported nor entered; a folder that cannot be opened or read is
+// reported on the console. Walks that need no visitor on the caller's
 // thread for every item use ParallelWalk.
 class DirectoryWalker {
 public:

@@ -75,6 +75,44 @@ bool FolderReader::statAt(int dirfd, const char* name, unsigned mask, struct sta
 
 dev_t FolderReader::deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
 
+bool FolderReader::mountOf(int dirfd, const char* name, Mount& out) {
+    struct statx sx {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirfd, name, flags, STATX_TYPE | STATX_MNT_ID, &sx) != 0) return false;
+    out.device = deviceOf(sx);
+    out.hasId = (sx.stx_mask & STATX_MNT_ID) != 0;
+    out.id = out.hasId ? sx.stx_mnt_id : 0;
+    return true;
+}
+
+bool FolderReader::onMount(int dirfd, const char* name, const Mount& mount) {
+    Mount here;
+    return !mountOf(dirfd, name, here) || here == mount;
+}
+
+int FolderReader::openChildOn(int dirfd, const char* name, const Mount& mount) {
+    static std::atomic<bool> kernelRefuses{true};
+    if (kernelRefuses.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = static_cast<unsigned long long>(kFolderFlags);
+        how.resolve = RESOLVE_NO_XDEV;
+        long fd = ::syscall(SYS_openat2, dirfd, name, &how, sizeof how);
+        if (fd >= 0) return static_cast<int>(fd);
+        if (errno != ENOSYS && errno != EPERM) return -1;
+        // ENOSYS: an older kernel; EPERM: a sandbox that filters the call.
+        kernelRefuses.store(false, std::memory_order_relaxed);
+    }
+    const int fd = openChild(dirfd, name);
+    if (fd < 0) return -1;
+    Mount here;
+    if (mountOf(fd, "", here) && !(here == mount)) {
+        ::close(fd);
+        errno = EXDEV;
+        return -1;
+    }
+    return fd;
+}
+
 FolderReader::FolderReader(int fd) : fd_(fd) {
     if (!spareBuffers.empty()) {
         buffer_ = std::move(spareBuffers.back());

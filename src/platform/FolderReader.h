@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -25,6 +26,25 @@ public:
     static bool statAt(int dirfd, const char* name, unsigned mask, struct statx& out);
     // The device of a statx result, as stat gives it.
     static dev_t deviceOf(const struct statx& sx);
+
+    // The mount a folder is on: its mount id where the kernel gives one, else its device.
+    // A walk enters no folder whose mount differs from its root's.
+    struct Mount {
+        std::uint64_t id = 0;
+        dev_t device = 0;
+        bool hasId = false;
+        bool operator==(const Mount& other) const {
+            return hasId && other.hasId ? id == other.id : device == other.device;
+        }
+    };
+    // The mount of a name in an open folder, or of the folder itself for an empty name.
+    static bool mountOf(int dirfd, const char* name, Mount& out);
+    // Whether the name in an open folder is on `mount`; true when that cannot be told (the
+    // opening then fails or checks again).
+    static bool onMount(int dirfd, const char* name, const Mount& mount);
+    // openChild of a folder on `mount` only: -1 with errno EXDEV when another file system is
+    // mounted there (in one call where the kernel can refuse the crossing itself).
+    static int openChildOn(int dirfd, const char* name, const Mount& mount);
 
     explicit FolderReader(int fd);
     ~FolderReader();

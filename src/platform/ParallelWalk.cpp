@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -33,10 +34,15 @@ struct Event {
     bool hasRecord = false;
 };
 
-// One folder to read: the unit of work.
+// One folder to read: the unit of work. It keeps its own name and a reference to its parent,
+// not its path, so what waits costs the length of its names, however deep it lies.
 struct Folder {
-    Folder(std::string p, int l, int r) : path(std::move(p)), level(l), refs(r) {}
-    std::string path;
+    Folder(Folder* p, std::string_view n, int l, int r) : parent(p), name(n), level(l), refs(r) {
+        if (parent) parent->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Folder* parent;     // kept while this folder lives; null for the root
+    std::string name;   // the root's whole path
+    std::uint64_t serial = nextSerial.fetch_add(1, std::memory_order_relaxed);
     int level;          // the level of its entries
     int fd = -1;        // opened ahead by its parent, or -1: opened by path when its turn comes
     bool budgeted = false;
@@ -47,10 +53,15 @@ struct Folder {
     std::vector<std::uint32_t> order;
     std::size_t backlog = 0;    // what it adds to its job's backlog until it is emitted
     std::atomic<int> state{0};  // 0 waiting, 1 taken, 2 read
-    std::atomic<int> refs;      // the job's stack, and the emitter for an ordered walk
+    std::atomic<int> refs;      // the job's stack, the emitter for an ordered walk, its children
+
+    // Unique for the life of the process: a path built for one folder is never taken for
+    // another that got its address.
+    static inline std::atomic<std::uint64_t> nextSerial{1};
 };
 
-// Drops one reference; a folder that goes takes the links to its unread contents with it.
+// Drops one reference; a folder that goes takes the links to its unread contents and its
+// reference to its parent with it.
 void release(Folder* folder) {
     std::vector<Folder*> work{folder};
     while (!work.empty()) {
@@ -59,14 +70,75 @@ void release(Folder* folder) {
         if (f->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) continue;
         for (Event& e : f->events)
             if (e.child) work.push_back(e.child);
+        if (f->parent) work.push_back(f->parent);
         delete f;
     }
 }
 
+// Frees what a stopped walk left, once no thread reads any more: the folders still open and
+// everything they hold that was never emitted (each holds its parent, so counting would not).
+void discard(std::vector<Folder*> work) {
+    while (!work.empty()) {
+        Folder* f = work.back();
+        work.pop_back();
+        for (Event& e : f->events)
+            if (e.child) work.push_back(e.child);
+        delete f;
+    }
+}
+
+// The path of a folder, made from its names. Each thread keeps the last one it made with
+// the folders it runs through, so the next folder below or beside it costs its own name.
+class PathCache {
+public:
+    const std::string& pathOf(const Folder* f) {
+        hops_.clear();
+        const Folder* known = f;
+        for (; known; known = known->parent) {
+            const std::size_t depth = static_cast<std::size_t>(known->level - 1);
+            if (depth < levels_.size() && levels_[depth].serial == known->serial) break;
+            hops_.push_back(known);
+        }
+        if (known) {
+            const std::size_t depth = static_cast<std::size_t>(known->level - 1);
+            levels_.resize(depth + 1);
+            path_.resize(levels_[depth].length);
+        } else {
+            levels_.clear();
+            path_.clear();
+        }
+        for (auto it = hops_.rbegin(); it != hops_.rend(); ++it) {
+            if ((*it)->parent && path_ != "/") path_.push_back('/');
+            path_.append((*it)->name);
+            levels_.push_back({(*it)->serial, path_.size()});
+        }
+        return path_;
+    }
+
+private:
+    struct Known {
+        std::uint64_t serial;
+        std::size_t length;
+    };
+    std::string path_;
+    std::vector<Known> levels_;  // the folders of path_ from the root down
+    std::vector<const Folder*> hops_;
+};
+
+std::string pathOf(const Folder* f) {
+    thread_local PathCache cache;
+    return cache.pathOf(f);
+}
+
 class JobBase : public WalkPool::Job {
 public:
-    JobBase(int rootfd, std::string rootPath, const WalkOptions& options, int refsPerFolder)
-        : rootfd_(rootfd), rootPath_(std::move(rootPath)), options_(options), refsPerFolder_(refsPerFolder) {
+    JobBase(int rootfd, std::string rootPath, const FolderReader::Mount& mount, const WalkOptions& options,
+            int refsPerFolder)
+        : rootfd_(rootfd),
+          rootPath_(std::move(rootPath)),
+          mount_(mount),
+          options_(options),
+          refsPerFolder_(refsPerFolder) {
         prefix_ = rootPath_ == "/" ? 1 : rootPath_.size() + 1;
     }
 
@@ -173,8 +245,13 @@ protected:
         if (f->fd >= 0) return f->fd;
         DescriptorBudget::shared().acquire();
         f->budgeted = true;
-        std::string_view relative = std::string_view(f->path).substr(prefix_);
-        int fd = FolderReader::openBelow(rootfd_, relative);
+        const std::string path = pathOf(f);
+        int fd = FolderReader::openBelow(rootfd_, std::string_view(path).substr(prefix_));
+        if (fd >= 0 && !FolderReader::onMount(fd, "", mount_)) {
+            ::close(fd);
+            fd = -1;
+            errno = EXDEV;
+        }
         if (fd < 0) {
             const int saved = errno;
             DescriptorBudget::shared().release();
@@ -191,19 +268,37 @@ protected:
         f->budgeted = false;
     }
 
-    // A child folder to read later, opened now when the budget allows.
-    Folder* childFolder(Folder* parent, int parentfd, const std::string& path, const char* name, int& error) {
-        auto* child = new Folder(path, parent->level + 1, refsPerFolder_);
+    // A folder met in a folder being read: opened now when the budget allows (else opened by
+    // path when its turn comes), or the error that keeps it out, EXDEV for another mount.
+    struct Ahead {
+        int fd = -1;
+        int error = 0;
+    };
+    Ahead openAhead(int parentfd, const char* name) {
+        Ahead ahead;
         if (DescriptorBudget::shared().tryAcquire()) {
-            child->fd = FolderReader::openChild(parentfd, name);
-            if (child->fd < 0) {
-                error = errno;
+            ahead.fd = FolderReader::openChildOn(parentfd, name, mount_);
+            if (ahead.fd < 0) {
+                ahead.error = errno;
                 DescriptorBudget::shared().release();
-                delete child;
-                return nullptr;
             }
-            child->budgeted = true;
+        } else if (!FolderReader::onMount(parentfd, name, mount_)) {
+            ahead.error = EXDEV;
         }
+        return ahead;
+    }
+    static void dropAhead(Ahead& ahead) {
+        if (ahead.fd < 0) return;
+        ::close(ahead.fd);
+        DescriptorBudget::shared().release();
+        ahead.fd = -1;
+    }
+
+    // A child folder to read later, with the descriptor opened ahead for it.
+    Folder* childFolder(Folder* parent, std::string_view name, Ahead& ahead) {
+        auto* child = new Folder(parent, name, parent->level + 1, refsPerFolder_);
+        child->fd = std::exchange(ahead.fd, -1);
+        child->budgeted = child->fd >= 0;
         return child;
     }
 
@@ -241,6 +336,7 @@ protected:
 
     int rootfd_;
     std::string rootPath_;
+    FolderReader::Mount mount_;  // the root's: no folder on another is entered
     std::size_t prefix_;
     WalkOptions options_;
     int refsPerFolder_;
@@ -262,8 +358,9 @@ class OrderedJob final : public JobBase {
     static constexpr std::size_t kMaxOrderDepth = 64;
 
 public:
-    OrderedJob(int rootfd, std::string rootPath, const WalkOptions& options, const ParallelWalk::Visitor& visit)
-        : JobBase(rootfd, std::move(rootPath), options, 2), visit_(visit) {}
+    OrderedJob(int rootfd, std::string rootPath, const FolderReader::Mount& mount, const WalkOptions& options,
+               const ParallelWalk::Visitor& visit)
+        : JobBase(rootfd, std::move(rootPath), mount, options, 2), visit_(visit) {}
 
 private:
     struct Sink final : WalkSink {
@@ -283,12 +380,13 @@ private:
     void readFolder(Folder* f) override {
         const int fd = openFolder(f);
         if (fd < 0) {
-            if (!ParallelWalk::changedMeanwhile(errno)) unreadableAt(f, f->path, errno);
+            if (errno != EXDEV && !ParallelWalk::changedMeanwhile(errno)) unreadableAt(f, pathOf(f), errno);
             return;
         }
         Sink sink(f->events);
         std::vector<Folder*> children;
-        std::string path = f->path;
+        std::string path = pathOf(f);
+        const std::size_t own = path.size();
         if (path != "/") path.push_back('/');
         const std::size_t base = path.size();
         FolderReader reader(fd);
@@ -298,14 +396,23 @@ private:
             path.resize(base);
             path.append(name);
             WalkEntry entry(path, name, f->level, e->d_type, fd);
+            // A folder on another file system is neither shown nor entered.
+            Ahead ahead;
+            if (entry.isDirectory()) {
+                if (options_.shallow ? !FolderReader::onMount(fd, name, mount_)
+                                     : (ahead = openAhead(fd, name)).error == EXDEV)
+                    continue;
+            }
             const WalkAction action = visit_(entry, sink);
-            if (action != WalkAction::Continue || options_.shallow || !entry.isDirectory()) continue;
-            int error = 0;
-            Folder* child = childFolder(f, fd, path, name, error);
-            if (!child) {
-                if (!ParallelWalk::changedMeanwhile(error)) unreadableAt(f, path, error);
+            if (action != WalkAction::Continue || options_.shallow || !entry.isDirectory()) {
+                dropAhead(ahead);
                 continue;
             }
+            if (ahead.error != 0) {
+                if (!ParallelWalk::changedMeanwhile(ahead.error)) unreadableAt(f, path, ahead.error);
+                continue;
+            }
+            Folder* child = childFolder(f, name, ahead);
             if (f->order.size() < kMaxOrderDepth) {
                 child->order.reserve(f->order.size() + 1);
                 child->order = f->order;
@@ -316,7 +423,8 @@ private:
             f->events.push_back({{}, child, false});
             children.push_back(child);
         }
-        if (reader.error() != 0) unreadableAt(f, f->path, reader.error());
+        path.resize(own);
+        if (reader.error() != 0) unreadableAt(f, path, reader.error());
         closeFolder(f, fd);
         push(children);
     }
@@ -326,7 +434,8 @@ private:
 
 class SizeJob final : public JobBase {
 public:
-    SizeJob(int rootfd, std::string rootPath) : JobBase(rootfd, std::move(rootPath), {}, 1) {}
+    SizeJob(int rootfd, std::string rootPath, const FolderReader::Mount& mount)
+        : JobBase(rootfd, std::move(rootPath), mount, {}, 1) {}
 
     std::int64_t total() const {
         std::int64_t sum = 0;
@@ -343,12 +452,11 @@ private:
     void readFolder(Folder* f) override {
         const int fd = openFolder(f);
         if (fd < 0) {
-            if (!ParallelWalk::changedMeanwhile(errno)) reportUnreadable(f->path, errno);
+            if (errno != EXDEV && !ParallelWalk::changedMeanwhile(errno)) reportUnreadable(pathOf(f), errno);
             return;
         }
         std::int64_t bytes = 0;
         std::vector<Folder*> children;
-        std::string path;
         FolderReader reader(fd);
         struct statx sx {};
         while (const struct dirent64* e = reader.next()) {
@@ -364,18 +472,19 @@ private:
                     continue;
                 }
             }
-            path.assign(f->path);
-            if (path != "/") path.push_back('/');
-            path.append(e->d_name);
-            int error = 0;
-            Folder* child = childFolder(f, fd, path, e->d_name, error);
-            if (!child) {
-                if (!ParallelWalk::changedMeanwhile(error)) reportUnreadable(path, error);
+            // A folder on another file system is not counted.
+            Ahead ahead = openAhead(fd, e->d_name);
+            if (ahead.error != 0) {
+                if (ahead.error != EXDEV && !ParallelWalk::changedMeanwhile(ahead.error)) {
+                    std::string path = pathOf(f);
+                    if (path != "/") path.push_back('/');
+                    reportUnreadable(path.append(e->d_name), ahead.error);
+                }
                 continue;
             }
-            children.push_back(child);
+            children.push_back(childFolder(f, e->d_name, ahead));
         }
-        if (reader.error() != 0) reportUnreadable(f->path, reader.error());
+        if (reader.error() != 0) reportUnreadable(pathOf(f), reader.error());
         closeFolder(f, fd);
         sums_[WalkPool::currentIndex()].bytes += bytes;
         push(children);
@@ -389,11 +498,16 @@ private:
     std::array<Slot, 9> sums_{};  // the pool's threads and the caller
 };
 
-// Opens the root of a walk; -1 when it is no folder that can be opened.
-int openRoot(const std::string& root, bool followLink, std::string& path) {
+// Opens the root of a walk and reads its mount; -1 when it is no folder that can be opened.
+int openRoot(const std::string& root, bool followLink, std::string& path, FolderReader::Mount& mount) {
     path = withoutTrailingSlashes(root);
     if (path.empty()) return -1;
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd >= 0 && !FolderReader::mountOf(fd, "", mount)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -408,14 +522,15 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
                                            const Emitter& emit) {
     Result result;
     std::string rootPath;
-    const int rootfd = openRoot(root, options.followRootLink, rootPath);
+    FolderReader::Mount mount;
+    const int rootfd = openRoot(root, options.followRootLink, rootPath, mount);
     if (rootfd < 0) return result;
     result.opened = true;
     DescriptorBudget::shared().refresh();
 
-    OrderedJob job(rootfd, rootPath, options, visit);
+    OrderedJob job(rootfd, rootPath, mount, options, visit);
     WalkPool::shared().attach(&job);
-    auto* top = new Folder(rootPath, 1, 1);
+    auto* top = new Folder(nullptr, rootPath, 1, 1);
     top->fd = rootfd;
     top->ownsFd = false;
     job.readHere(top);
@@ -429,6 +544,8 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
             Folder* done = folder;
             open.pop_back();
             job.emitted(done);
+            // Its records are out; the folder itself may stay a while as its children's parent.
+            std::vector<Event>().swap(done->events);
             release(done);
             continue;
         }
@@ -456,11 +573,13 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
             open.emplace_back(child, 0);
         }
     }
-    if (stopped) {
-        job.cancel();
-        for (auto& [folder, pos] : open) release(folder);
-    }
+    if (stopped) job.cancel();
     job.finish();
+    if (stopped) {
+        std::vector<Folder*> left;
+        for (auto& [folder, pos] : open) left.push_back(folder);
+        discard(std::move(left));
+    }
     ::close(rootfd);
     result.unreadable = job.unreadable();
     return result;
@@ -469,14 +588,15 @@ ParallelWalk::Result ParallelWalk::ordered(const std::string& root, const WalkOp
 ParallelWalk::Result ParallelWalk::size(const std::string& root) {
     Result result;
     std::string rootPath;
-    const int rootfd = openRoot(root, true, rootPath);
+    FolderReader::Mount mount;
+    const int rootfd = openRoot(root, true, rootPath, mount);
     if (rootfd < 0) return result;
     result.opened = true;
     DescriptorBudget::shared().refresh();
 
-    SizeJob job(rootfd, rootPath);
+    SizeJob job(rootfd, rootPath, mount);
     WalkPool::shared().attach(&job);
-    auto* top = new Folder(rootPath, 1, 1);
+    auto* top = new Folder(nullptr, rootPath, 1, 1);
     top->fd = rootfd;
     top->ownsFd = false;
     job.readHere(top);

@@ -30,9 +30,11 @@ protected:
 
 // The walk engine: folders are read in parallel on the walk pool (getdents64, statx with the
 // fields asked for, folders opened relative to their parent without following links, within
-// the process's descriptor budget), so any depth is walked at the usual descriptor limit. A
-// folder that cannot be opened or read is reported on the console and counted, never taken
-// for an empty one.
+// the process's descriptor budget), so any depth is walked at the usual descriptor limit and
+// in memory that grows with the names, not with the depth times the path. A folder on another
+// mount than the root's is neither shown to the visitor, entered nor counted. A folder that
+// cannot be opened or read is reported on the console and counted, never taken for an empty
+// one.
 class ParallelWalk {
 public:
     struct Result {

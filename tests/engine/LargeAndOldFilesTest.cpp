@@ -1,13 +1,20 @@
 #include "engine/FolderInfo.h"
+#include "engine/LanguageInfo.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using engine::Category;
 using engine::FolderInfo;
@@ -218,4 +225,80 @@ TEST(LargeAndOldFiles, ScanningTwiceGivesTheSameListsAndAnEmptyHomeGivesEmptyOne
     EXPECT_EQ(once[0].size, 200 * kMiB);
     EXPECT_EQ(once[2].size, 200 * kMiB);
     EXPECT_EQ(once[3].size, 1);
+}
+
+namespace {
+
+// A chain of `levels` folders named "d" below `top`, with one large file at the bottom;
+// returns the file's path, or an empty one when the chain could not be made.
+std::string makeChain(const std::string& top, int levels, std::int64_t fileSize) {
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path = top;
+    path.reserve(top.size() + 2 * static_cast<std::size_t>(levels) + 8);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        const int next = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+        path += "/d";
+    }
+    if (fd < 0) return {};
+    const int file = ::openat(fd, "bottom.bin", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    const bool made = file >= 0 && ::ftruncate(file, fileSize) == 0;
+    if (file >= 0) ::close(file);
+    ::close(fd);
+    return made ? path + "/bottom.bin" : std::string();
+}
+
+// Takes such a chain down from the top, each step a rename of two short paths, since its
+// paths are longer than the tools that remove trees can take.
+void removeChain(const std::string& top) {
+    const int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::unlinkat(fd, "d/bottom.bin", 0);
+    while (::renameat(fd, "d/d", fd, "next") == 0) {
+        ::unlinkat(fd, "d/bottom.bin", 0);
+        ::unlinkat(fd, "d", AT_REMOVEDIR);
+        ::renameat(fd, "next", fd, "d");
+    }
+    ::unlinkat(fd, "d", AT_REMOVEDIR);
+    ::close(fd);
+}
+
+}  // namespace
+
+// The walks' memory grows with the depth of a folder chain, not with its square: a chain of
+// 60,000 folders is scanned in a process that may map 1 GB at most.
+TEST(LargeAndOldFiles, AVeryDeepChainIsScannedInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps more than the limit by itself";
+#endif
+    Home home;
+    const std::string top = home.dir().mkdir("chain");
+    const std::string bottom = makeChain(top, 60000, 200 * kMiB);
+    if (bottom.empty()) {
+        removeChain(top);
+        GTEST_SKIP() << "cannot make a chain of 60,000 folders here";
+    }
+    std::string message = testsupport::ForkedChild::run([&]() -> std::string {
+        struct rlimit limit {1ul << 30, 1ul << 30};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return "SKIP cannot limit the address space";
+        try {
+            Scan s = scan();
+            if (urls(s.categories[0]) != std::set<std::string>{bottom}) return "the file at the bottom was not listed";
+            if (s.categories[0].size != 200 * kMiB) return "sized " + std::to_string(s.categories[0].size);
+            // The folder sizing and the walk on the caller's thread go as deep in as little.
+            if (FolderInfo::getFolderSize(top) != 200 * kMiB) return "the folder sizing missed the file";
+            std::size_t items = 0;
+            engine::LanguageInfo::iterateDirectory(top, [&items](platform::WalkEntry&) {
+                ++items;
+                return platform::WalkAction::Continue;
+            });
+            if (items != 60001) return "the sequential walk met " + std::to_string(items) + " items";
+        } catch (const std::bad_alloc&) {
+            return "out of memory";
+        }
+        return {};
+    });
+    removeChain(top);
+    EXPECT_CHILD_OK(message);
 }

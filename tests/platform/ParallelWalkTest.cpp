@@ -142,11 +142,19 @@ TEST(ParallelWalk, LinksBelowTheRootAreNeverEntered) {
     EXPECT_FALSE(r.opened);
 }
 
-// A file system mounted below the root is walked into, as before.
-TEST(ParallelWalk, MountedFileSystemsBelowTheRootAreWalked) {
+// A file system mounted below the root is neither shown nor entered by any walk; walked from
+// its own mount point it is walked as usual.
+TEST(ParallelWalk, MountedFileSystemsBelowTheRootAreNotWalked) {
     TempDir dir;
     dir.writeSized("root/own", 5);
     const std::string mountPoint = dir.mkdir("root/mnt");
+    // More mount points than the walks may hold folders open ahead: some are met unopened.
+    dir.writeSized("many/own", 3);
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back(dir.mkdir("many/m" + std::to_string(i)));
+        dir.mkdir("many/p" + std::to_string(i));  // held open until the folder is read
+    }
     std::string message = ForkedChild::run([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("dustpan-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
@@ -154,12 +162,31 @@ TEST(ParallelWalk, MountedFileSystemsBelowTheRootAreWalked) {
         int fd = ::open((mountPoint + "/inside").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0 || ::ftruncate(fd, 7) != 0) return "cannot write into the mount";
         ::close(fd);
-        ParallelWalk::Result r = ParallelWalk::size(dir / "root");
-        std::vector<Item> seen = parallel(dir / "root", {}, [](const std::string&) { return false; });
+        for (const std::string& point : many)
+            if (::mount(mountPoint.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0) return "cannot bind-mount";
+        struct rlimit limit {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return "cannot lower the descriptor limit";
+        auto none = [](const std::string&) { return false; };
+        auto walked = [&](const std::string& root, const WalkOptions& options) {
+            return std::tuple{sequential(root, options, none).size(), parallel(root, options, none).size(),
+                              ParallelWalk::size(root).bytes};
+        };
+        WalkOptions shallow;
+        shallow.shallow = true;
+        std::string problems;
+        for (const auto& [root, options, items, bytes] :
+             {std::tuple{dir / "root", WalkOptions{}, std::size_t{1}, std::int64_t{5}},
+              std::tuple{dir / "root", shallow, std::size_t{1}, std::int64_t{5}},
+              std::tuple{mountPoint, WalkOptions{}, std::size_t{1}, std::int64_t{7}},
+              std::tuple{dir / "many", WalkOptions{}, std::size_t{41}, std::int64_t{3}}}) {
+            const auto [seen, ordered, sized] = walked(root, options);
+            if (seen != items || ordered != items || sized != bytes)
+                problems += root + (options.shallow ? " shallow" : "") + ": " + std::to_string(seen) + " and " +
+                            std::to_string(ordered) + " items, " + std::to_string(sized) + " bytes; ";
+        }
+        for (const std::string& point : many) ::umount(point.c_str());
         ::umount(mountPoint.c_str());
-        if (r.bytes != 12) return "sized " + std::to_string(r.bytes);
-        if (seen.size() != 3) return "saw " + std::to_string(seen.size()) + " items";
-        return {};
+        return problems;
     });
     EXPECT_CHILD_OK(message);
 }
