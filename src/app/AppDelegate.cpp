@@ -13,6 +13,7 @@
 #include "graphs/EventMonitor.h"
 #include "graphs/StatusViewController.h"
 #include "look/NamedImage.h"
+#include "platform/Console.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -47,9 +48,11 @@ int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, c
             return -1;
         case SingleInstance::Claim::Unavailable:
             std::fprintf(stderr, "Dustpan runs without a check for another instance: %s\n",
-                         (folderProblem.isEmpty() ? QStringLiteral("cannot lock ") + instance.lockPath() : folderProblem)
-                             .toLocal8Bit()
-                             .constData());
+                         platform::Console::escaped((folderProblem.isEmpty() ? QStringLiteral("cannot lock ") + instance.lockPath()
+                                                                             : folderProblem)
+                                                        .toLocal8Bit()
+                                                        .toStdString())
+                             .c_str());
             return -1;
         case SingleInstance::Claim::Running:
             if (instance.notifyRunningInstance(request, token)) return 0;
@@ -58,7 +61,7 @@ int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, c
         QThread::msleep(kHandOverPauseMs);
     }
     std::fprintf(stderr, "Dustpan is running already but does not answer on %s\n",
-                 instance.socketPath().toLocal8Bit().constData());
+                 platform::Console::escaped(instance.socketPath().toLocal8Bit().toStdString()).c_str());
     return 1;
 }
 
@@ -171,7 +174,7 @@ int AppDelegate::run(QApplication& application, const QByteArray& launchToken) {
 
     const engine::CatalogueResult catalogue = engine::ModuleInfo::loadBundleCatalogue();
     if (!catalogue.ok()) {
-        std::fprintf(stderr, "%s\n", catalogue.error.c_str());
+        std::fprintf(stderr, "%s\n", platform::Console::escaped(catalogue.error).c_str());
         // The message holds paths: plain text, never markup.
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Dustpan"), QString::fromStdString(catalogue.error),
                         QMessageBox::Ok);
