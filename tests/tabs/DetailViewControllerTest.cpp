@@ -571,6 +571,19 @@ TEST_F(DetailTab, AMixedBoxReadsMixedToAScreenReader) {
     }
     // Only the tick column has a box.
     EXPECT_FALSE(std::get<0>(tickRead(outline->tableInterface()->cellAt(0, tabs::DetailDD::SizeColumn))));
+
+    // Another category's rows replace these; each is read from what it now shows.
+    clickCategoryBox(1);
+    ASSERT_EQ(tab->categoryRow, 1);
+    QCoreApplication::processEvents();  // the outline lays out its new rows
+    ASSERT_EQ(outline->tableInterface()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), tab->detailDD->index(r, 0).data().toString());
+        EXPECT_EQ(tickRead(cell), std::make_tuple(true, true, false));
+    }
+    EXPECT_EQ(tickRead(list->tableInterface()->cellAt(1, 0)), std::make_tuple(true, true, false));
 }
 
 TEST_F(DetailTab, ACategorySelectedThroughTheAccessibilityInterfaceShowsItsFiles) {
