@@ -160,7 +160,8 @@ QAccessibleInterface* viewFactory(const QString& className, QObject* object) {
         return nullptr;
     auto* view = qobject_cast<QAbstractItemView*>(object);
     if (!view) return nullptr;
-    // Qt's own interface, made by Qt's factory; from here on the view answers with ours.
+    // Qt's own interface, made by Qt's factory and cached for the view; the cache then takes
+    // ours for the view in its place, and ours deletes Qt's with itself.
     creatingInner = true;
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
     creatingInner = false;
