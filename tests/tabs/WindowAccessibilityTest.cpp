@@ -1,7 +1,7 @@
 // The real window as a screen reader and a keyboard meet it: labels read as they show, and
 // Enter or Return pressing a focused button.
 #include "TabsWindow.h"
-#include "UrlRecorder.h"
+#include "guisupport/UrlRecorder.h"
 
 #include "app/MainWindow.h"
 #include "app/RunRegistry.h"
@@ -150,7 +150,7 @@ TEST(WindowKeys, EnterAndReturnPressTheFocusedButton) {
     for (const Case& c : cases)
         for (const auto& [key, modifiers] : keys) {
             SCOPED_TRACE(std::string(c.what) + (key == Qt::Key_Return ? ", Return" : ", Enter"));
-            tabtest::UrlRecorder browser;
+            guitest::UrlRecorder browser;
             TabsWindow w;
             QPushButton* button = c.reach(w);
             ASSERT_NE(button, nullptr);
