@@ -1,10 +1,12 @@
 #include "look/UIUtil.h"
 
+#include "look/ButtonKeys.h"
 #include "look/NSFontExt.h"
 #include "look/UIInfo.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
@@ -17,6 +19,10 @@ namespace look {
 namespace {
 
 const char* const kConfirmName = "confirm";
+
+// Here rather than in ButtonKeys.cpp: every program with styled controls links this file.
+void installButtonKeys() { ButtonKeys::install(); }
+Q_COREAPP_STARTUP_FUNCTION(installButtonKeys)
 
 QFont fontOf(const MyUI& myui) { return NSFontExt::fontWithName(myui.name, myui.size); }
 
@@ -59,6 +65,8 @@ void UIUtil::setTextAttribute(QLabel* txt, const QString& title, const MyUI& myu
     if (!txt) return;
     // Texts come from file names, paths and other programs' files: never parse them as markup.
     txt->setTextFormat(Qt::PlainText);
+    // No name of its own, so a screen reader reads what the label shows, whatever it says now.
+    txt->setAccessibleName(QString());
     txt->setText(title);
     setTextAttribute(txt, myui);
 }

@@ -25,7 +25,7 @@ public:
     static void setMenuAttribute(QAction* menu, const QString& title, const MyUI& myui);
     static void setMenuAttribute(QToolButton* menu, const QString& title, const MyUI& myui);
     // Both show the text as plain text, never as markup.
-    // Sets the text, then the record's colour and font.
+    // Sets the text, then the record's colour and font; the label's accessible name is its text.
     static void setTextAttribute(QLabel* txt, const QString& title, const MyUI& myui);
     // Restyles the label's current text; its alignment stays.
     static void setTextAttribute(QLabel* txt, const MyUI& myui);

@@ -116,6 +116,9 @@ void DetailViewController::viewDidLoad() {
 void DetailViewController::buildSortMenu() {
     auto* menu = new QMenu(sortByButton);
     menu->setObjectName(QStringLiteral("sortMenu"));
+    // What a screen reader calls the menu (Qt reads no title of a pop-up for it).
+    menu->setTitle(QStringLiteral("Sort By"));
+    menu->setAccessibleName(menu->title());
     auto add = [&](const QString& title, int tag, bool ticked) {
         QAction* item = menu->addAction(title);
         item->setData(tag);
@@ -160,6 +163,21 @@ void DetailViewController::selectCategoryByCode(int row) {
     selectingByCode_ = false;
 }
 
+void DetailViewController::followCategorySelection() {
+    // Only a pick by the user reaches the callback, not the tab's own selection.
+    if (selectingByCode_ || !categoryDD) return;
+    const QModelIndexList rows = categoryView->selectionModel()->selectedRows();
+    if (rows.size() != 1) return;
+    const QModelIndex picked = rows.first();
+    if (categoryView->currentIndex() != picked) {
+        // The keys go on from the row the user picked.
+        selectingByCode_ = true;
+        categoryView->selectionModel()->setCurrentIndex(picked, QItemSelectionModel::NoUpdate);
+        selectingByCode_ = false;
+    }
+    categoryDD->shouldSelectRow(picked.row());
+}
+
 void DetailViewController::reloadCategory() {
     if (!categoryView) return;
     if (!categoryDD) {
@@ -167,11 +185,10 @@ void DetailViewController::reloadCategory() {
             moduleIndex, [this](int row) { onSelectCategoryRow(row); }, this);
         categoryDD->setOnCheck([this](int row, engine::CheckState state) { checkCategoryRow(row, state); });
         categoryView->setModel(categoryDD);
-        connect(categoryView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) {
-                    // Only a pick by the user reaches the callback, not the tab's own selection.
-                    if (!selectingByCode_ && current.isValid()) categoryDD->shouldSelectRow(current.row());
-                });
+        // The outline follows the selection, however it changed: a click, the arrow keys, or a
+        // screen reader's selection, which moves no current row.
+        connect(categoryView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &DetailViewController::followCategorySelection);
     }
     selectingByCode_ = true;
     categoryDD->reloadData(moduleIndex);

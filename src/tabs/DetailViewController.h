@@ -88,6 +88,7 @@ private:
     void runningChanged(int module, bool running);
     void setControlsEnabled(bool enabled);
     void selectCategoryByCode(int row);
+    void followCategorySelection();
     // Whether the row still shows the catalogue's own node at its position (for a child,
     // under the very parent), and whether the category list's record still holds the
     // catalogue's nodes: a stale row must never tick what the user did not see.

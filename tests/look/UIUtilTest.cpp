@@ -1,6 +1,7 @@
 #include "look/NSFontExt.h"
 #include "look/UIUtil.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -74,6 +75,18 @@ TEST(UIUtilMenu, ActionAndPullDownTitles) {
     EXPECT_EQ(pullDown.text(), "Sort By");
     EXPECT_EQ(pullDown.palette().color(QPalette::ButtonText), QColor(255, 128, 0));
     EXPECT_EQ(pullDown.palette().color(QPalette::Button), background);  // menus get no background
+}
+
+TEST(UIUtilText, AScreenReaderReadsTheTextTheLabelShows) {
+    QLabel label;
+    label.setAccessibleName("Scan status");  // a fixed name would hide what the label says
+    for (const char* text : {"Scanning Completed! 3 KB File Found", "/home/Tom & Jerry/<b>x</b>", ""}) {
+        UIUtil::setTextAttribute(&label, text, record(0));
+        EXPECT_TRUE(label.accessibleName().isEmpty()) << text;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&label);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(text));
+    }
 }
 
 TEST(UIUtilText, SetsTitleOrRestylesTheCurrentText) {

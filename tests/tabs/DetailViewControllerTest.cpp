@@ -1,5 +1,6 @@
 // The detail tab in the real window over a scanned fixture home: clicks on the real boxes,
 // the real search field, the real sort menu and the real confirmation.
+#include "app/MainWindow.h"
 #include "app/RunRegistry.h"
 #include "app/TabViewController.h"
 #include "app/ViewController.h"
@@ -18,6 +19,7 @@
 #include "tabs/TickCellView.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 #include <memory>
 
 using engine::CheckState;
@@ -519,6 +524,140 @@ TEST_F(DetailTab, AStaleRowNeverTicksAnotherNode) {
     waitForClean();
     for (const char* kept : {"junk/Documents/b.txt", "junk/My Doc.txt", "junk/alpha", "other/x2"})
         EXPECT_TRUE(exists(home_ / kept)) << kept;
+}
+
+// What a screen reader reads of a cell: (checkable, checked, mixed).
+std::tuple<bool, bool, bool> tickRead(QAccessibleInterface* cell) {
+    if (!cell) return {false, false, false};
+    const QAccessible::State state = cell->state();
+    return {bool(state.checkable), bool(state.checked), bool(state.checkStateMixed)};
+}
+
+TEST_F(DetailTab, AMixedBoxReadsMixedToAScreenReader) {
+    tab->detailView->expand(row("Documents"));  // rows below it are shown further down
+    clickBox(row("b.mp3", row("Music")));
+    ASSERT_EQ(boxOf(row("Music")), -1);
+    ASSERT_EQ(categoryBox(0), -1);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tab->categoryView);
+    ASSERT_TRUE(list && list->tableInterface());
+    EXPECT_EQ(tickRead(list->tableInterface()->cellAt(0, 0)), std::make_tuple(true, false, true));
+    EXPECT_EQ(tickRead(list->tableInterface()->cellAt(1, 0)), std::make_tuple(true, false, false));
+    EXPECT_EQ(tickRead(list->child(0)), std::make_tuple(true, false, true));
+
+    // The outline's rows as shown, each read with its own box.
+    QAccessibleInterface* outline = QAccessible::queryAccessibleInterface(tab->detailView);
+    ASSERT_TRUE(outline && outline->tableInterface());
+    std::map<std::string, std::tuple<bool, bool, bool>> read;
+    for (int r = 0; r < outline->tableInterface()->rowCount(); ++r) {
+        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
+        ASSERT_NE(cell, nullptr) << r;
+        read[cell->text(QAccessible::Name).toStdString()] = tickRead(cell);
+        EXPECT_EQ(cell->parent(), outline);
+    }
+    const std::map<std::string, std::tuple<bool, bool, bool>> expected = {
+        {"Documents", {true, false, false}}, {"a.txt", {true, false, false}},  {"b.txt", {true, false, false}},
+        {"c.txt", {true, false, false}},     {"Music", {true, false, true}},   {"b.mp3", {true, true, false}},
+        {"doc-song.mp3", {true, false, false}}, {"My Doc.txt", {true, false, false}}, {"Zeta", {true, false, false}},
+        {"alpha", {true, false, false}}};
+    EXPECT_EQ(read, expected);
+
+    clickBox(row("Music"));  // mixed -> on
+    for (int r = 0; r < outline->tableInterface()->rowCount(); ++r) {
+        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
+        if (cell->text(QAccessible::Name) == "Music") {
+            EXPECT_EQ(tickRead(cell), std::make_tuple(true, true, false));
+        }
+    }
+    // Only the tick column has a box.
+    EXPECT_FALSE(std::get<0>(tickRead(outline->tableInterface()->cellAt(0, tabs::DetailDD::SizeColumn))));
+
+    // Another category's rows replace these; each is read from what it now shows.
+    clickCategoryBox(1);
+    ASSERT_EQ(tab->categoryRow, 1);
+    QCoreApplication::processEvents();  // the outline lays out its new rows
+    ASSERT_EQ(outline->tableInterface()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), tab->detailDD->index(r, 0).data().toString());
+        EXPECT_EQ(tickRead(cell), std::make_tuple(true, true, false));
+    }
+    EXPECT_EQ(tickRead(list->tableInterface()->cellAt(1, 0)), std::make_tuple(true, true, false));
+}
+
+TEST_F(DetailTab, ACategorySelectedThroughTheAccessibilityInterfaceShowsItsFiles) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tab->categoryView);
+    ASSERT_TRUE(list && list->tableInterface());
+    ASSERT_TRUE(list->tableInterface()->selectRow(1));
+    EXPECT_EQ(tab->categoryRow, 1);
+    EXPECT_EQ(tab->detailFiles(), category(1).files);
+    EXPECT_EQ(tab->detailDD->rowCount(), 3);
+    EXPECT_EQ(tab->categoryView->currentIndex().row(), 1);
+
+    // The cell's own selection action, back to the first.
+    QAccessibleInterface* first = list->tableInterface()->cellAt(0, 0);
+    ASSERT_TRUE(first && first->actionInterface());
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(tab->categoryRow, 0);
+    EXPECT_EQ(shown(), kCatalogueOrder);
+
+    // The arrow keys go on from the row picked.
+    tab->categoryView->setFocus();
+    QTest::keyClick(tab->categoryView, Qt::Key_Down);
+    EXPECT_EQ(tab->categoryRow, 1);
+    EXPECT_EQ(tab->detailFiles(), category(1).files);
+}
+
+TEST_F(DetailTab, TheSortMenuAndItsItemsAreInTheAccessibilityTree) {
+    // Down from the window, as a screen reader walks it.
+    std::function<QAccessibleInterface*(QAccessibleInterface*, QAccessible::Role, const QString&, int)> find =
+        [&](QAccessibleInterface* node, QAccessible::Role role, const QString& name, int depth) -> QAccessibleInterface* {
+        if (!node || depth > 40) return nullptr;
+        if (node->role() == role && node->text(QAccessible::Name) == name) return node;
+        // A list's or an outline's cells hold no menu.
+        if (node->tableInterface()) return nullptr;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = find(node->child(i), role, name, depth + 1)) return found;
+        return nullptr;
+    };
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(harness_->window());
+    QAccessibleInterface* button = find(window, QAccessible::ButtonMenu, "Sort By", 0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->object(), tab->sortByButton);
+    EXPECT_TRUE(button->state().hasPopup);
+    QAccessibleInterface* menu = find(window, QAccessible::PopupMenu, "Sort By", 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->object(), tab->sortByButton->menu());
+    ASSERT_EQ(button->childCount(), 1);
+    EXPECT_EQ(button->child(0), menu);
+    EXPECT_EQ(button->indexOfChild(menu), 0);
+
+    Names items;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        ASSERT_NE(item, nullptr);
+        if (item->role() == QAccessible::Separator) continue;
+        items.push_back(item->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(bool(item->state().checked), item->text(QAccessible::Name) == "Descending");
+    }
+    EXPECT_EQ(items, (Names{"Sort By", "Name", "Size", "Date", "Ascending", "Descending"}));
+
+    // Its press opens the real menu; a choice there sorts.
+    ASSERT_TRUE(button->actionInterface());
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    bool opened = false;
+    std::function<void()> closeWhenOpen = [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return QTimer::singleShot(0, closeWhenOpen);
+        opened = popup == tab->sortByButton->menu();
+        popup->close();
+    };
+    QTimer::singleShot(0, closeWhenOpen);
+    button->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the caller is answered before the menu runs
+    for (int turn = 0; turn < 1000 && !opened; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(DetailTab, BackSlidesToTheOverview) {
