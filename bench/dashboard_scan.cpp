@@ -10,11 +10,11 @@
 // reused on the next run. A HOME that holds anything but such a tree is refused, so the
 // generator never writes into a real folder. DUSTPAN_GENTREE names another generator.
 
-#include "app/MainQueuePump.h"
+#include "ui/MainQueuePump.h"
 #include "app/MainStoryboard.h"
 #include "app/MainWindow.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/ModuleInfo.h"
 #include "platform/ByteCountFormatter.h"
 #include "tabs/DashboardViewController.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication application(argc, argv);
-    app::MainQueuePump pump;
+    ui::MainQueuePump pump;
     engine::ModuleInfo::modules();  // the catalogue loads before the clock starts
     app::registerMainStoryboard();
     std::unique_ptr<app::MainWindow> window(app::instantiateMainWindow());

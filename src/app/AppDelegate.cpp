@@ -1,14 +1,14 @@
 #include "app/AppDelegate.h"
 
 #include "app/LinkAction.h"
-#include "app/MainQueuePump.h"
+#include "ui/MainQueuePump.h"
 #include "app/MainStoryboard.h"
 #include "app/MainWindow.h"
 #include "app/Popover.h"
 #include "app/SingleInstance.h"
-#include "app/Storyboard.h"
+#include "ui/Storyboard.h"
 #include "app/TerminationSignals.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "engine/ModuleInfo.h"
 #include "graphs/EventMonitor.h"
 #include "graphs/StatusViewController.h"
@@ -69,7 +69,7 @@ int handOverOrClaim(SingleInstance& instance, SingleInstance::Request request, c
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
-      pump_(new MainQueuePump(platform::MainQueue::shared(), std::chrono::milliseconds(4), this)),
+      pump_(new ui::MainQueuePump(platform::MainQueue::shared(), std::chrono::milliseconds(4), this)),
       statusItem_(new QSystemTrayIcon(this)),
       popover_(new Popover),
       dockMenu_(std::make_unique<QMenu>(QStringLiteral("MyMenu"))) {
@@ -99,7 +99,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     buildTrayMenu();
 
     auto* status = qobject_cast<graphs::StatusViewController*>(
-        Storyboard::main().instantiateController(QStringLiteral("StatusViewController")));
+        ui::Storyboard::main().instantiateController(QStringLiteral("StatusViewController")));
     if (!status) status = new graphs::StatusViewController;
     popover_->setContentViewController(status);
 
@@ -116,7 +116,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::buildTrayMenu() {
     trayMenu_ = std::make_unique<QMenu>();
     QAction* open = trayMenu_->addAction(QStringLiteral("Open Dustpan"));
-    connect(open, &QAction::triggered, this, [] { Windows::bringMainWindowsForward(); });
+    connect(open, &QAction::triggered, this, [] { ui::Windows::bringMainWindowsForward(); });
     trayMenu_->addSeparator();
     QAction* quit = trayMenu_->addAction(QStringLiteral("Quit"));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
@@ -145,7 +145,7 @@ bool AppDelegate::hasVisibleWindows() {
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool visibleWindows) {
-    if (!visibleWindows) Windows::bringMainWindowsForward(activationToken_);
+    if (!visibleWindows) ui::Windows::bringMainWindowsForward(activationToken_);
     return true;
 }
 
@@ -160,7 +160,7 @@ void AppDelegate::launchedAgain(const QByteArray& activationToken) {
     const bool visible = hasVisibleWindows();
     applicationShouldHandleReopen(visible);
     // No desktop raises a running program for a new launch: a covered window comes forward too.
-    if (visible) Windows::bringMainWindowsForward(activationToken);
+    if (visible) ui::Windows::bringMainWindowsForward(activationToken);
     activationToken_.clear();
 }
 

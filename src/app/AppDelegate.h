@@ -16,9 +16,12 @@ class EventMonitor;
 class StatusViewController;
 }  // namespace graphs
 
+namespace ui {
+class MainQueuePump;
+}  // namespace ui
+
 namespace app {
 
-class MainQueuePump;
 class MainWindow;
 class Popover;
 class SingleInstance;
@@ -49,7 +52,7 @@ public:
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     Popover* popover() const;
     graphs::StatusViewController* statusViewController() const;
-    MainQueuePump* pump() const { return pump_; }
+    ui::MainQueuePump* pump() const { return pump_; }
 
     // The window the storyboard made, owned by the delegate.
     void setMainWindow(MainWindow* window);
@@ -73,7 +76,7 @@ public slots:
 private:
     void buildTrayMenu();
 
-    MainQueuePump* pump_ = nullptr;
+    ui::MainQueuePump* pump_ = nullptr;
     QSystemTrayIcon* statusItem_ = nullptr;
     QPointer<Popover> popover_;
     std::unique_ptr<QMenu> dockMenu_;

@@ -6,7 +6,7 @@
 
 namespace app {
 
-ContainerViewController::ContainerViewController(QObject* parent) : BaseViewController(parent) {}
+ContainerViewController::ContainerViewController(QObject* parent) : ui::BaseViewController(parent) {}
 
 ContainerViewController::~ContainerViewController() { delete ui_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 namespace Ui {
 class ContainerViewController;
@@ -9,7 +9,7 @@ class ContainerViewController;
 namespace app {
 
 // The frame around the tab area; its first child is the tab view controller.
-class ContainerViewController : public BaseViewController {
+class ContainerViewController : public ui::BaseViewController {
     Q_OBJECT
 public:
     explicit ContainerViewController(QObject* parent = nullptr);

@@ -2,8 +2,8 @@
 
 #include "app/ContainerViewController.h"
 #include "app/MainWindow.h"
-#include "app/Storyboard.h"
-#include "app/TabViewController.h"
+#include "ui/Storyboard.h"
+#include "ui/TabViewController.h"
 #include "app/ToolBarViewController.h"
 #include "app/ViewController.h"
 #include "graphs/StatusViewController.h"
@@ -16,18 +16,18 @@ namespace app {
 
 namespace {
 
-BaseViewController* make(const char* identifier) {
-    return Storyboard::main().instantiateController(QLatin1String(identifier));
+ui::BaseViewController* make(const char* identifier) {
+    return ui::Storyboard::main().instantiateController(QLatin1String(identifier));
 }
 
-void addChild(BaseViewController* parent, const char* identifier) {
-    if (BaseViewController* child = make(identifier)) parent->addChildViewController(child);
+void addChild(ui::BaseViewController* parent, const char* identifier) {
+    if (ui::BaseViewController* child = make(identifier)) parent->addChildViewController(child);
 }
 
 }  // namespace
 
 void registerMainStoryboard() {
-    Storyboard& board = Storyboard::main();
+    ui::Storyboard& board = ui::Storyboard::main();
     board.registerController(QStringLiteral("DashboardViewController"), [] { return new tabs::DashboardViewController; });
     board.registerController(QStringLiteral("OverviewViewController"), [] { return new tabs::OverviewViewController; });
     board.registerController(QStringLiteral("DetailViewController"), [] { return new tabs::DetailViewController; });
@@ -35,7 +35,7 @@ void registerMainStoryboard() {
     board.registerController(QStringLiteral("StatusViewController"), [] { return new graphs::StatusViewController; });
     board.registerController(QStringLiteral("ToolBarViewController"), [] { return new ToolBarViewController; });
     board.registerController(QStringLiteral("TabViewController"), [] {
-        auto* tabs = new TabViewController;
+        auto* tabs = new ui::TabViewController;
         for (const char* tab : {"DashboardViewController", "OverviewViewController", "DetailViewController",
                                 "MoreToolViewController"})
             addChild(tabs, tab);

@@ -6,7 +6,7 @@
 namespace app {
 
 ModuleCellDelegate::ModuleCellDelegate(QObject* parent)
-    : CustomHighlineRowView(parent), title_(tabs::CellLook::of("module_name_font")) {
+    : ui::CustomHighlineRowView(parent), title_(look::CellLook::of("module_name_font")) {
     setObjectName(QLatin1String(identifier));
 }
 

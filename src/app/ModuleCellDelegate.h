@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/CustomHighlineRowView.h"
-#include "tabs/CellLook.h"
+#include "ui/CustomHighlineRowView.h"
+#include "look/CellLook.h"
 
 namespace app {
 
 // Paints a module row, the cell "ModuleCell": the entry's picture and its title in the
 // theme's "module_name_font", read once when the delegate is made; the selected row takes
 // "main_module_select_color".
-class ModuleCellDelegate : public CustomHighlineRowView {
+class ModuleCellDelegate : public ui::CustomHighlineRowView {
     Q_OBJECT
 public:
     static constexpr const char* identifier = "ModuleCell";
@@ -22,7 +22,7 @@ protected:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    tabs::CellLook title_;
+    look::CellLook title_;
 };
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "app/Popover.h"
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -26,7 +26,7 @@ Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     setAutoFillBackground(true);
 }
 
-void Popover::setContentViewController(BaseViewController* controller) {
+void Popover::setContentViewController(ui::BaseViewController* controller) {
     content_ = controller;
     if (controller && !controller->parent()) controller->setParent(this);
 }

@@ -4,9 +4,11 @@
 #include <QRect>
 #include <QWidget>
 
-namespace app {
-
+namespace ui {
 class BaseViewController;
+}  // namespace ui
+
+namespace app {
 
 // The tray item's popover: a frameless tool window around its content controller's view.
 // Not a Qt::Popup, which would close on any click, also on our own windows.
@@ -15,8 +17,8 @@ class Popover : public QWidget {
 public:
     explicit Popover(QWidget* parent = nullptr);
 
-    void setContentViewController(BaseViewController* controller);
-    BaseViewController* contentViewController() const { return content_; }
+    void setContentViewController(ui::BaseViewController* controller);
+    ui::BaseViewController* contentViewController() const { return content_; }
 
     bool isShown() const { return isVisible(); }
     // Opens below `anchor` (the tray icon's box in screen coordinates), or at the cursor when
@@ -32,7 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPointer<BaseViewController> content_;
+    QPointer<ui::BaseViewController> content_;
 };
 
 }  // namespace app

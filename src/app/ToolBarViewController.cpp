@@ -5,7 +5,7 @@
 
 namespace app {
 
-ToolBarViewController::ToolBarViewController(QObject* parent) : BaseViewController(parent) {}
+ToolBarViewController::ToolBarViewController(QObject* parent) : ui::BaseViewController(parent) {}
 
 ToolBarViewController::~ToolBarViewController() { delete ui_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <QPointer>
 
@@ -14,7 +14,7 @@ namespace app {
 
 // The toolbar strip above the tab area, with two of the link actions. Follow us is hidden
 // while its settings entry holds no address.
-class ToolBarViewController : public BaseViewController {
+class ToolBarViewController : public ui::BaseViewController {
     Q_OBJECT
 public:
     explicit ToolBarViewController(QObject* parent = nullptr);

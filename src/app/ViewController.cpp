@@ -4,7 +4,7 @@
 #include "app/ModuleCellDelegate.h"
 #include "app/ModuleListModel.h"
 #include "app/ModuleSelectionModel.h"
-#include "app/TabViewController.h"
+#include "ui/TabViewController.h"
 #include "engine/ModuleInfo.h"
 #include "look/SettingInfo.h"
 #include "look/UIInfo.h"
@@ -41,7 +41,7 @@ void embed(QWidget* place, QWidget* view) {
 }  // namespace
 
 ViewController::ViewController(QObject* parent)
-    : TabViewSwitchController(parent), modules(engine::ModuleInfo::modules()) {}
+    : ui::TabViewSwitchController(parent), modules(engine::ModuleInfo::modules()) {}
 
 ViewController::~ViewController() { delete ui; }
 
@@ -112,24 +112,24 @@ bool ViewController::shouldSelectRow(int row) {
 }
 
 void ViewController::viewWillAppear() {
-    TabViewSwitchController::viewWillAppear();
+    ui::TabViewSwitchController::viewWillAppear();
     setWindowWithoutTitle();
     drawViewBackground();
 }
 
 void ViewController::viewDidAppear() {
-    TabViewSwitchController::viewDidAppear();
+    ui::TabViewSwitchController::viewDidAppear();
     // Review, Back and a finished scan switch tabs from inside them; the list follows.
-    if (TabViewController* tabs = getTabViewController())
-        connect(tabs, &TabViewController::currentChanged, this, &ViewController::followTab, Qt::UniqueConnection);
+    if (ui::TabViewController* tabs = getTabViewController())
+        connect(tabs, &ui::TabViewController::currentChanged, this, &ViewController::followTab, Qt::UniqueConnection);
 }
 
-void ViewController::followTab(BaseViewController* current) {
+void ViewController::followTab(ui::BaseViewController* current) {
     if (!moduleView || !model_) return;
     QString shown;
-    if (auto* tab = qobject_cast<TabViewSwitchController*>(current); tab && tab->tabIdentifier) {
+    if (auto* tab = qobject_cast<ui::TabViewSwitchController*>(current); tab && tab->tabIdentifier) {
         shown = *tab->tabIdentifier;
-    } else if (TabViewController* tabs = getTabViewController()) {
+    } else if (ui::TabViewController* tabs = getTabViewController()) {
         // The layout's dashboard and more-tools tabs carry no identifier.
         const qsizetype position = tabs->childViewControllers().indexOf(current);
         shown = position == 0 ? QStringLiteral("dashboard") : position == 3 ? QStringLiteral("moreTool") : QString();
@@ -148,10 +148,10 @@ void ViewController::followTab(BaseViewController* current) {
     }
 }
 
-TabViewController* ViewController::getTabViewController() const {
+ui::TabViewController* ViewController::getTabViewController() const {
     if (childViewControllers().isEmpty()) return nullptr;
     const auto& frame = childViewControllers().first()->childViewControllers();
-    return frame.isEmpty() ? nullptr : qobject_cast<TabViewController*>(frame.first());
+    return frame.isEmpty() ? nullptr : qobject_cast<ui::TabViewController*>(frame.first());
 }
 
 void ViewController::setWindowWithoutTitle() {
@@ -176,11 +176,11 @@ void ViewController::drawViewBackground() {
     }
 
     if (childViewControllers().isEmpty()) return;
-    BaseViewController* frame = childViewControllers().first();
+    ui::BaseViewController* frame = childViewControllers().first();
     if (frame->isViewLoaded())
         fillWithGradient(frame->view(), look::UIInfo::nsColor("main_toolbar_color"),
                          look::UIInfo::nsColor("main_container_light_color"));
-    TabViewController* tabs = getTabViewController();
+    ui::TabViewController* tabs = getTabViewController();
     if (tabs && tabs->isViewLoaded())
         fillWithGradient(tabs->tabView(), look::UIInfo::nsColor("main_container_light_color"),
                          look::UIInfo::nsColor("main_container_dark_color"));

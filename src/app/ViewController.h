@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/Module.h"
 
 #include <QPointer>
@@ -22,7 +22,7 @@ class ModuleListModel;
 
 // The main window's content: the brand title, the module list and the tab area. Its first
 // child frames the tab area, whose first child is the tab view controller.
-class ViewController : public TabViewSwitchController {
+class ViewController : public ui::TabViewSwitchController {
     Q_OBJECT
 public:
     explicit ViewController(QObject* parent = nullptr);
@@ -37,7 +37,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void viewDidAppear() override;
-    TabViewController* getTabViewController() const override;
+    ui::TabViewController* getTabViewController() const override;
 
     void setWindowWithoutTitle();
     void drawViewBackground();
@@ -50,7 +50,7 @@ public:
     // The list asks before selecting a row: switches to the entry's tab and allows it.
     bool shouldSelectRow(int row);
     // Selects the row of the module whose tab (or its twin) is now shown, without switching.
-    void followTab(BaseViewController* current);
+    void followTab(ui::BaseViewController* current);
 
     Ui::ViewController* ui = nullptr;
 

@@ -4,13 +4,13 @@
 #include "graphs/CPUView.h"
 #include "graphs/DiskView.h"
 #include "graphs/MemoryView.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "ui_StatusViewController.h"
 
 namespace graphs {
 
 StatusViewController::StatusViewController(QObject* parent)
-    : app::BaseViewController(parent), timers_([this](const QString& tag) { startTimerWithTag(tag); }) {}
+    : ui::BaseViewController(parent), timers_([this](const QString& tag) { startTimerWithTag(tag); }) {}
 
 StatusViewController::~StatusViewController() { delete ui_; }
 
@@ -51,6 +51,6 @@ void StatusViewController::startTimerWithTag(const QString& tag) {
     if (graph) graph->redraw();
 }
 
-void StatusViewController::showMainWindow() { app::Windows::bringMainWindowsForward(); }
+void StatusViewController::showMainWindow() { ui::Windows::bringMainWindowsForward(); }
 
 }  // namespace graphs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 #include "graphs/GraphTimers.h"
 
 #include <QPointer>
@@ -17,7 +17,7 @@ class DiskView;
 class MemoryView;
 
 // The popover's content: the four graphs, redrawn on timers while the popover is shown.
-class StatusViewController : public app::BaseViewController {
+class StatusViewController : public ui::BaseViewController {
     Q_OBJECT
 public:
     explicit StatusViewController(QObject* parent = nullptr);

@@ -19,10 +19,10 @@ CategoryCellView::CategoryCellView(QObject* parent) : TickCellView(identifier, C
 }
 
 void CategoryCellView::reloadStyle() {
-    title_ = CellLook::of("category_title_font");
-    description_ = CellLook::of("category_description_font");
-    size_ = CellLook::of("category_size_font");
-    setTableSelectColor(CellLook::colorOr("main_category_select_color", Qt::white));
+    title_ = look::CellLook::of("category_title_font");
+    description_ = look::CellLook::of("category_description_font");
+    size_ = look::CellLook::of("category_size_font");
+    setTableSelectColor(look::CellLook::colorOr("main_category_select_color", Qt::white));
 }
 
 void CategoryCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& option,

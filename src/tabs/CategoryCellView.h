@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabs/CellLook.h"
+#include "look/CellLook.h"
 #include "tabs/TickCellView.h"
 
 namespace tabs {
@@ -21,7 +21,7 @@ protected:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    CellLook title_, description_, size_;
+    look::CellLook title_, description_, size_;
 };
 
 }  // namespace tabs

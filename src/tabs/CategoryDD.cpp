@@ -1,6 +1,6 @@
 #include "tabs/CategoryDD.h"
 
-#include "app/RunRegistry.h"
+#include "ui/RunRegistry.h"
 #include "engine/ModuleInfo.h"
 #include "tabs/NodeIcon.h"
 #include "tabs/DetailDD.h"
@@ -45,11 +45,11 @@ void CategoryDD::reloadStates() {
 void CategoryDD::scan(engine::Progress progress, engine::ShowPercent showPercent, engine::Done done) {
     // Like every scan, it is known to the run registry, so no clean overlaps it.
     const int module = index_;
-    app::RunRegistry::shared().begin(module);
+    ui::RunRegistry::shared().begin(module);
     QPointer<CategoryDD> self(this);
     engine::ModuleInfo::scan(module, std::move(progress), std::move(showPercent), [self, done, module] {
         if (self) self->reloadData(self->index_);
-        app::RunRegistry::shared().end(module);
+        ui::RunRegistry::shared().end(module);
         if (done) done();
     });
 }

@@ -1,7 +1,7 @@
 #include "tabs/DashboardViewController.h"
 
-#include "app/Liveness.h"
-#include "app/RunRegistry.h"
+#include "ui/Liveness.h"
+#include "ui/RunRegistry.h"
 #include "engine/ModuleInfo.h"
 #include "graphs/GraphTimers.h"
 #include "look/NamedImage.h"
@@ -24,9 +24,9 @@ QString text(const std::string& bytes) { return QString::fromStdString(bytes); }
 }  // namespace
 
 DashboardViewController::DashboardViewController(QObject* parent)
-    : app::TabViewSwitchController(parent),
+    : ui::TabViewSwitchController(parent),
       timers_(new graphs::GraphTimers([this](const QString& tag) { startTimerWithTag(tag); }, this)) {
-    connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, this, [this](int module, bool) {
+    connect(&ui::RunRegistry::shared(), &ui::RunRegistry::runningChanged, this, [this](int module, bool) {
         if (module >= 1 && module <= 3) updateScanButton();
     });
 }
@@ -41,7 +41,7 @@ QWidget* DashboardViewController::loadView() {
 }
 
 void DashboardViewController::viewDidLoad() {
-    app::TabViewSwitchController::viewDidLoad();
+    ui::TabViewSwitchController::viewDidLoad();
     look::UIUtil::setTextAttribute(ui->macInfo, look::UIInfo::nsMyUI("dashboard_macInfo_font"));
     look::UIUtil::setTextAttribute(ui->macDesc, look::UIInfo::nsMyUI("dashboard_macDesc_font"));
     look::UIUtil::setTextAttribute(ui->pathLabel, look::UIInfo::nsMyUI("scanning_path_font"));
@@ -96,12 +96,12 @@ void DashboardViewController::hideAllImage() {
 void DashboardViewController::updateScanButton() {
     if (!ui) return;
     bool running = false;
-    for (int module : kScannedModules) running = running || app::RunRegistry::shared().isRunning(module);
+    for (int module : kScannedModules) running = running || ui::RunRegistry::shared().isRunning(module);
     ui->scanBTN->setEnabled(!running);
 }
 
 engine::ShowPercent DashboardViewController::percentCallback(int moduleIndex, int moduleCount) {
-    return app::Liveness::guard(this, [this, moduleIndex, moduleCount](float fraction) {
+    return ui::Liveness::guard(this, [this, moduleIndex, moduleCount](float fraction) {
         const float overall = ScanFraction::overall(moduleIndex, moduleCount, fraction);
         percentages_[moduleIndex] = overall;
         emit percentStored(moduleIndex, overall);
@@ -110,7 +110,7 @@ engine::ShowPercent DashboardViewController::percentCallback(int moduleIndex, in
 }
 
 void DashboardViewController::scanAll() {
-    app::RunRegistry& runs = app::RunRegistry::shared();
+    ui::RunRegistry& runs = ui::RunRegistry::shared();
     for (int module : kScannedModules)
         if (runs.isRunning(module)) return;  // a button press that raced the registry
     hideAllImage();
@@ -125,10 +125,10 @@ void DashboardViewController::scanAll() {
         runs.begin(module);
         engine::ModuleInfo::scan(
             module,
-            app::Liveness::guard(this, [this](const std::string& path, std::int64_t size) { progress(path, size); }),
+            ui::Liveness::guard(this, [this](const std::string& path, std::int64_t size) { progress(path, size); }),
             percentCallback(module, n),
-            [module, finish = app::Liveness::guard(this, [this, module] { doneScan(module); })] {
-                app::RunRegistry::shared().end(module);  // the run ends even when the tab is gone
+            [module, finish = ui::Liveness::guard(this, [this, module] { doneScan(module); })] {
+                ui::RunRegistry::shared().end(module);  // the run ends even when the tab is gone
                 finish();
             });
     }

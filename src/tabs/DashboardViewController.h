@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/EngineCallbacks.h"
 
 #include <QMap>
@@ -23,7 +23,7 @@ class PathLabelThrottle;
 
 // The first tab: the machine graphs on their timers and the scan of the three cleaning
 // modules, with a review picture and button per module once its scan is done.
-class DashboardViewController : public app::TabViewSwitchController {
+class DashboardViewController : public ui::TabViewSwitchController {
     Q_OBJECT
 public:
     explicit DashboardViewController(QObject* parent = nullptr);

@@ -21,11 +21,11 @@ DetailCellView::DetailCellView(QObject* parent)
 
 void DetailCellView::reloadStyle() {
     // The theme file is read once here, not on every paint.
-    title_ = CellLook::of("table_title_font");
-    size_ = CellLook::of("table_size_font");
-    path_ = CellLook::of("table_path_font");
-    date_ = CellLook::of("table_date_font");
-    setTableSelectColor(CellLook::colorOr("main_table_select_color", Qt::white));
+    title_ = look::CellLook::of("table_title_font");
+    size_ = look::CellLook::of("table_size_font");
+    path_ = look::CellLook::of("table_path_font");
+    date_ = look::CellLook::of("table_date_font");
+    setTableSelectColor(look::CellLook::colorOr("main_table_select_color", Qt::white));
 }
 
 void DetailCellView::paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

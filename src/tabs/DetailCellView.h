@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabs/CellLook.h"
+#include "look/CellLook.h"
 #include "tabs/TickCellView.h"
 
 namespace tabs {
@@ -23,7 +23,7 @@ protected:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    CellLook title_, size_, path_, date_;
+    look::CellLook title_, size_, path_, date_;
 };
 
 }  // namespace tabs

@@ -1,6 +1,6 @@
 #include "tabs/DetailViewController.h"
 
-#include "app/RunRegistry.h"
+#include "ui/RunRegistry.h"
 #include "engine/ModuleInfo.h"
 #include "look/UIInfo.h"
 #include "look/UIUtil.h"
@@ -47,7 +47,7 @@ const std::vector<engine::FolderInfoPtr>& noFiles() {
 
 }  // namespace
 
-DetailViewController::DetailViewController(QObject* parent) : app::TabViewSwitchController(parent) {}
+DetailViewController::DetailViewController(QObject* parent) : ui::TabViewSwitchController(parent) {}
 
 DetailViewController::~DetailViewController() { delete ui; }
 
@@ -63,7 +63,7 @@ const std::vector<engine::FolderInfoPtr>& DetailViewController::detailFiles() co
 }
 
 void DetailViewController::viewDidLoad() {
-    app::TabViewSwitchController::viewDidLoad();
+    ui::TabViewSwitchController::viewDidLoad();
     sortByButton = ui->sortByButton;
     detailView = ui->detailView;
     categoryView = ui->categoryView;
@@ -100,7 +100,7 @@ void DetailViewController::viewDidLoad() {
     connect(searchField, &QLineEdit::textChanged, this, [this] { searchFiles(searchField); });
     connect(BackButton, &QPushButton::clicked, this, &DetailViewController::backToView);
     connect(CleanButton, &QPushButton::clicked, this, &DetailViewController::clean);
-    connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, this,
+    connect(&ui::RunRegistry::shared(), &ui::RunRegistry::runningChanged, this,
             &DetailViewController::runningChanged);
 
     reloadData();
@@ -110,7 +110,7 @@ void DetailViewController::viewDidLoad() {
     look::UIUtil::setMenuAttribute(sortByButton->menu()->actions().value(0), QStringLiteral("Sort By"), sortLook);
     look::UIUtil::setMenuAttribute(sortByButton, QStringLiteral("Sort By"), sortLook);
     look::UIUtil::setBtnAttribute(CleanButton, QStringLiteral("Clean"), look::UIInfo::nsMyUI("clean_button_font"));
-    setControlsEnabled(!app::RunRegistry::shared().isRunning(moduleIndex));
+    setControlsEnabled(!ui::RunRegistry::shared().isRunning(moduleIndex));
 }
 
 void DetailViewController::buildSortMenu() {
@@ -251,7 +251,7 @@ bool DetailViewController::rowIsCurrent(const engine::FolderInfoPtr& node, const
 }
 
 void DetailViewController::checkCategoryRow(int row, engine::CheckState state) {
-    if (!categoryDD || app::RunRegistry::shared().isRunning(moduleIndex)) return;
+    if (!categoryDD || ui::RunRegistry::shared().isRunning(moduleIndex)) return;
     if (!categoryIsCurrent(row)) {
         platform::Console::line("The category list was out of date; reloaded it and left the tick undone");
         reloadData();
@@ -266,7 +266,7 @@ void DetailViewController::checkCategoryRow(int row, engine::CheckState state) {
 }
 
 void DetailViewController::checkTableRow(const QModelIndex& index, engine::CheckState state) {
-    if (!detailDD || !categoryDD || app::RunRegistry::shared().isRunning(moduleIndex)) return;
+    if (!detailDD || !categoryDD || ui::RunRegistry::shared().isRunning(moduleIndex)) return;
     if (state == -1) state = 1;
     const engine::FolderInfoPtr node = detailDD->sharedNodeAt(index);
     const QModelIndex parentIndex = index.parent();
@@ -317,7 +317,7 @@ void DetailViewController::sortFunction(QAction* chosen) {
 }
 
 void DetailViewController::clean() {
-    if (app::RunRegistry::shared().isRunning(moduleIndex)) return;
+    if (ui::RunRegistry::shared().isRunning(moduleIndex)) return;
     if (!look::UIUtil::dialogOKCancel(QStringLiteral("Confirmation?"),
                                       QStringLiteral("Are you sure to delete selected files?"),
                                       isViewLoaded() ? view() : nullptr))
@@ -326,7 +326,7 @@ void DetailViewController::clean() {
     // One theme read per clean, not one per freed item.
     cleanLook_ = look::UIInfo::nsMyUI("cleanning_progress_font");
     const int module = moduleIndex;
-    app::RunRegistry::shared().begin(module);
+    ui::RunRegistry::shared().begin(module);
     QPointer<DetailViewController> self(this);
     engine::ModuleInfo::cleanModule(
         module,
@@ -340,7 +340,7 @@ void DetailViewController::clean() {
             if (self)
                 self->doneClean();
             else
-                app::RunRegistry::shared().end(module);
+                ui::RunRegistry::shared().end(module);
         });
 }
 
@@ -355,7 +355,7 @@ void DetailViewController::doneClean() {
     updateProgressLabel();
     reloadingAfterClean_ = true;
     reloadData();
-    app::RunRegistry::shared().end(moduleIndex);
+    ui::RunRegistry::shared().end(moduleIndex);
     reloadingAfterClean_ = false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/CheckState.h"
 #include "engine/FolderInfo.h"
 #include "look/MyUI.h"
@@ -32,7 +32,7 @@ class DetailDD;
 
 // A cleaning module's findings: the category list, the selected category's file outline
 // with search and sort, the ticks, and the clean of everything ticked in the module.
-class DetailViewController : public app::TabViewSwitchController {
+class DetailViewController : public ui::TabViewSwitchController {
     Q_OBJECT
 public:
     explicit DetailViewController(QObject* parent = nullptr);

@@ -18,7 +18,7 @@ FeatureCellDelegate::FeatureCellDelegate(QObject* parent) : QStyledItemDelegate(
 }
 
 void FeatureCellDelegate::restyle() {
-    look_ = CellLook::of("module_feature_font");
+    look_ = look::CellLook::of("module_feature_font");
 }
 
 void FeatureCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

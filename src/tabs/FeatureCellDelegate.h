@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabs/CellLook.h"
+#include "look/CellLook.h"
 
 #include <QStyledItemDelegate>
 
@@ -24,7 +24,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    CellLook look_;
+    look::CellLook look_;
 };
 
 }  // namespace tabs

@@ -33,7 +33,7 @@ bool webEngineCanStart() {
 
 }  // namespace
 
-MoreToolViewController::MoreToolViewController(QObject* parent) : app::TabViewSwitchController(parent) {}
+MoreToolViewController::MoreToolViewController(QObject* parent) : ui::TabViewSwitchController(parent) {}
 
 MoreToolViewController::~MoreToolViewController() { delete ui; }
 
@@ -63,7 +63,7 @@ QWidget* MoreToolViewController::loadView() {
 }
 
 void MoreToolViewController::viewDidLoad() {
-    app::TabViewSwitchController::viewDidLoad();
+    ui::TabViewSwitchController::viewDidLoad();
     moduleIndex = kPageModule;
     const std::vector<engine::Module>& modules = engine::ModuleInfo::modules();
     std::optional<std::string> address;

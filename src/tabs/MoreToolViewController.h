@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewSwitchController.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -21,7 +21,7 @@ class MoreToolPage;
 
 // The more-tools tab: the page named by catalogue entry 4, shown in a web view that keeps
 // the user on it (see MoreToolPage), with a busy indicator while the page loads.
-class MoreToolViewController : public app::TabViewSwitchController {
+class MoreToolViewController : public ui::TabViewSwitchController {
     Q_OBJECT
 public:
     explicit MoreToolViewController(QObject* parent = nullptr);

@@ -1,7 +1,7 @@
 #include "tabs/OverviewViewController.h"
 
-#include "app/Liveness.h"
-#include "app/RunRegistry.h"
+#include "ui/Liveness.h"
+#include "ui/RunRegistry.h"
 #include "engine/ModuleInfo.h"
 #include "look/NamedImage.h"
 #include "look/UIInfo.h"
@@ -25,8 +25,8 @@ QString text(const std::string& bytes) { return QString::fromStdString(bytes); }
 
 }  // namespace
 
-OverviewViewController::OverviewViewController(QObject* parent) : app::TabViewSwitchController(parent) {
-    connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, this, [this](int module, bool) {
+OverviewViewController::OverviewViewController(QObject* parent) : ui::TabViewSwitchController(parent) {
+    connect(&ui::RunRegistry::shared(), &ui::RunRegistry::runningChanged, this, [this](int module, bool) {
         if (module == moduleIndex) updateScanButtons();
     });
 }
@@ -41,7 +41,7 @@ QWidget* OverviewViewController::loadView() {
 }
 
 void OverviewViewController::viewDidLoad() {
-    app::TabViewSwitchController::viewDidLoad();
+    ui::TabViewSwitchController::viewDidLoad();
     reloadData();
     look::UIUtil::setBtnAttribute(ui->scanBTN, QStringLiteral("Scan"), look::UIInfo::nsMyUI("scan_button_font"));
     look::UIUtil::setTextAttribute(ui->pathLabel, look::UIInfo::nsMyUI("scanning_path_font"));
@@ -77,7 +77,7 @@ void OverviewViewController::reloadData() {
 
 void OverviewViewController::updateScanButtons() {
     if (!ui) return;
-    const bool running = app::RunRegistry::shared().isRunning(moduleIndex);
+    const bool running = ui::RunRegistry::shared().isRunning(moduleIndex);
     // After a scan the scan button only opens the detail tab, which a run does not disturb.
     ui->scanBTN->setEnabled(!scanning_ && (scanStatus_ == 1 || !running));
     ui->rescanBTN->setEnabled(!running);
@@ -88,7 +88,7 @@ void OverviewViewController::scan() {
         switchToTwinTab();
         return;
     }
-    if (scanning_ || app::RunRegistry::shared().isRunning(moduleIndex)) return;
+    if (scanning_ || ui::RunRegistry::shared().isRunning(moduleIndex)) return;
     ui->rescanBTN->hide();
     ui->scanBTN->setEnabled(false);
     totalScanSize_ = 0;
@@ -97,13 +97,13 @@ void OverviewViewController::scan() {
     scanning_ = true;
 
     const int module = moduleIndex;
-    app::RunRegistry::shared().begin(module);
+    ui::RunRegistry::shared().begin(module);
     engine::ModuleInfo::scan(
         module,
-        app::Liveness::guard(this, [this](const std::string& path, std::int64_t size) { progress(path, size); }),
-        app::Liveness::guard(this, [this](float fraction) { showPercent(fraction); }),
-        [module, finish = app::Liveness::guard(this, [this] { doneScan(); })] {
-            app::RunRegistry::shared().end(module);  // the run ends even when the tab is gone
+        ui::Liveness::guard(this, [this](const std::string& path, std::int64_t size) { progress(path, size); }),
+        ui::Liveness::guard(this, [this](float fraction) { showPercent(fraction); }),
+        [module, finish = ui::Liveness::guard(this, [this] { doneScan(); })] {
+            ui::RunRegistry::shared().end(module);  // the run ends even when the tab is gone
             finish();
         });
 }

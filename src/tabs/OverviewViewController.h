@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewSwitchController.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +16,7 @@ class PathLabelThrottle;
 
 // A cleaning module's overview: its title, picture, description and features, and a scan of
 // that module of its own that ends on the module's detail tab.
-class OverviewViewController : public app::TabViewSwitchController {
+class OverviewViewController : public ui::TabViewSwitchController {
     Q_OBJECT
 public:
     // The progress bar counts thousandths, so fractions show between whole percents.

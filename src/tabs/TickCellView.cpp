@@ -5,14 +5,14 @@
 namespace tabs {
 
 TickCellView::TickCellView(const char* identifier, int rowHeight, int boxMargin, int boxColumn, QObject* parent)
-    : app::CustomHighlineRowView(parent), rowHeight_(rowHeight), boxMargin_(boxMargin), boxColumn_(boxColumn) {
+    : ui::CustomHighlineRowView(parent), rowHeight_(rowHeight), boxMargin_(boxMargin), boxColumn_(boxColumn) {
     setObjectName(QLatin1String(identifier));
 }
 
 QRect TickCellView::checkRect(const QRect& cell) const { return TickBox::rectIn(cell, boxMargin_); }
 
 QSize TickCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return QSize(app::CustomHighlineRowView::sizeHint(option, index).width(), rowHeight_);
+    return QSize(ui::CustomHighlineRowView::sizeHint(option, index).width(), rowHeight_);
 }
 
 bool TickCellView::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/CustomHighlineRowView.h"
+#include "ui/CustomHighlineRowView.h"
 
 namespace tabs {
 
 // Base of the painted rows with a tick box: a fixed row height, the box at the left of one
 // column, and clicks (or Space) on it asking the model for the state after the click.
-class TickCellView : public app::CustomHighlineRowView {
+class TickCellView : public ui::CustomHighlineRowView {
     Q_OBJECT
 public:
     TickCellView(const char* identifier, int rowHeight, int boxMargin, int boxColumn, QObject* parent);

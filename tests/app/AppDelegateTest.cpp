@@ -6,7 +6,7 @@
 #include "app/Popover.h"
 #include "app/SingleInstance.h"
 #include "app/ToolBarViewController.h"
-#include "app/Windows.h"
+#include "ui/Windows.h"
 #include "graphs/GraphTimers.h"
 #include "graphs/StatusViewController.h"
 #include "support/TempDir.h"
@@ -152,7 +152,7 @@ TEST_F(Delegate, ASecondLaunchShowsRestoresRaisesAndActivatesTheWindowWithItsTok
     guitest::MainWindowHarness harness;
     app::MainWindow* window = harness.window();
     QList<Activation> asked;
-    app::Windows::setActivation([&](QWindow* handle, const QByteArray& token) {
+    ui::Windows::setActivation([&](QWindow* handle, const QByteArray& token) {
         asked << Activation{handle, token, window->isVisible(), window->isMinimized()};
     });
     testsupport::TempDir folder;
@@ -195,11 +195,11 @@ TEST_F(Delegate, ASecondLaunchShowsRestoresRaisesAndActivatesTheWindowWithItsTok
         EXPECT_TRUE(asked[0].visible);  // shown and restored before activation is asked
         EXPECT_FALSE(asked[0].minimised);
     }
-    app::Windows::setActivation({});
+    ui::Windows::setActivation({});
     // The platform's own step: with no window manager the offscreen platform activates at once.
     other.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }, 5000));
-    app::Windows::requestActivation(window->windowHandle(), "launch-token-8");
+    ui::Windows::requestActivation(window->windowHandle(), "launch-token-8");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 5000));
     window->hide();
 }

@@ -1,10 +1,10 @@
 #include "guisupport/MainWindowHarness.h"
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 #include "app/ContainerViewController.h"
 #include "app/MainWindow.h"
-#include "app/Storyboard.h"
-#include "app/TabViewController.h"
+#include "ui/Storyboard.h"
+#include "ui/TabViewController.h"
 #include "app/ToolBarViewController.h"
 #include "app/ViewController.h"
 #include "graphs/BatteryView.h"
@@ -76,8 +76,8 @@ protected:
 TEST_F(Layouts, EveryOutletIsThereWithItsKindAndAnAccessibleName) {
     for (const LayoutCase& layout : layouts()) {
         SCOPED_TRACE(layout.controller);
-        std::unique_ptr<app::BaseViewController> controller(
-            app::Storyboard::main().instantiateController(QLatin1String(layout.controller)));
+        std::unique_ptr<ui::BaseViewController> controller(
+            ui::Storyboard::main().instantiateController(QLatin1String(layout.controller)));
         ASSERT_NE(controller, nullptr);
         QWidget* view = controller->view();
         for (const Outlet& outlet : layout.outlets) {
@@ -115,28 +115,28 @@ TEST_F(Layouts, TheStoryboardBuildsTheFixedControllerHierarchy) {
     auto* frame = qobject_cast<app::ContainerViewController*>(content->childViewControllers().first());
     ASSERT_NE(frame, nullptr);
     ASSERT_GE(frame->childViewControllers().size(), 1);
-    auto* tabs = qobject_cast<app::TabViewController*>(frame->childViewControllers().first());
+    auto* tabs = qobject_cast<ui::TabViewController*>(frame->childViewControllers().first());
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(content->getTabViewController(), tabs);
     ASSERT_EQ(tabs->childViewControllers().size(), 4);
     const char* kinds[] = {"tabs::DashboardViewController", "tabs::OverviewViewController",
                            "tabs::DetailViewController", "tabs::MoreToolViewController"};
     for (int i = 0; i < 4; ++i) {
-        app::BaseViewController* child = tabs->childViewControllers().at(i);
+        ui::BaseViewController* child = tabs->childViewControllers().at(i);
         EXPECT_TRUE(child->inherits(kinds[i])) << i;
-        EXPECT_TRUE(child->inherits("app::TabViewSwitchController")) << i;
+        EXPECT_TRUE(child->inherits("ui::TabViewSwitchController")) << i;
         EXPECT_EQ(child->parentViewController(), tabs);
     }
     EXPECT_NE(qobject_cast<app::ToolBarViewController*>(content->childViewControllers().value(1)), nullptr);
 }
 
 TEST_F(Layouts, TheStoryboardMakesOverviewAndDetailControllersByIdentifier) {
-    std::unique_ptr<app::BaseViewController> overview(
-        app::Storyboard::main().instantiateController("OverviewViewController"));
-    std::unique_ptr<app::BaseViewController> detail(app::Storyboard::main().instantiateController("DetailViewController"));
+    std::unique_ptr<ui::BaseViewController> overview(
+        ui::Storyboard::main().instantiateController("OverviewViewController"));
+    std::unique_ptr<ui::BaseViewController> detail(ui::Storyboard::main().instantiateController("DetailViewController"));
     EXPECT_NE(qobject_cast<tabs::OverviewViewController*>(overview.get()), nullptr);
     EXPECT_NE(qobject_cast<tabs::DetailViewController*>(detail.get()), nullptr);
-    EXPECT_EQ(app::Storyboard::main().instantiateController("NoSuchController"), nullptr);
+    EXPECT_EQ(ui::Storyboard::main().instantiateController("NoSuchController"), nullptr);
 }
 
 }  // namespace

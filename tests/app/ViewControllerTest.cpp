@@ -1,13 +1,13 @@
 #include "guisupport/BundleCopy.h"
 #include "guisupport/MainWindowHarness.h"
 
-#include "app/BaseViewController.h"
-#include "app/CustomHighlineRowView.h"
+#include "ui/BaseViewController.h"
+#include "ui/CustomHighlineRowView.h"
 #include "app/MainWindow.h"
 #include "app/ModuleCellDelegate.h"
 #include "app/ModuleListModel.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "look/UIInfo.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-using app::TabViewSwitchController;
+using ui::TabViewSwitchController;
 
 // Counts the appearance calls the view's showing and hiding make.
-class CountingController : public app::BaseViewController {
+class CountingController : public ui::BaseViewController {
 public:
     void viewDidLoad() override { ++loads; }
     void viewWillAppear() override { ++willAppear; }
@@ -61,8 +61,8 @@ TEST(BaseViewController, TheViewLoadsOnceOnFirstAccessAndAppearanceFollowsItsWin
 }
 
 TEST(BaseViewController, ChildrenKnowTheirParentAndAreOwnedByIt) {
-    auto* parent = new app::BaseViewController;
-    QPointer<app::BaseViewController> child = new app::BaseViewController;
+    auto* parent = new ui::BaseViewController;
+    QPointer<ui::BaseViewController> child = new ui::BaseViewController;
     parent->addChildViewController(child);
     EXPECT_EQ(child->parentViewController(), parent);
     ASSERT_EQ(parent->childViewControllers().size(), 1);
@@ -108,7 +108,7 @@ TEST_F(WindowContent, PickingARowSwitchesToItsTab) {
     EXPECT_EQ(harness.tabChildren().size(), 5);
     EXPECT_EQ(TabViewSwitchController::vcDict.value("largeAndOldFileOverview"), 4);
     EXPECT_EQ(TabViewSwitchController::tabIndex, 4);
-    EXPECT_EQ(harness.tabs()->lastTransitionOption(), app::TabViewController::SlideUp);
+    EXPECT_EQ(harness.tabs()->lastTransitionOption(), ui::TabViewController::SlideUp);
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(3, {}));
 
     click(0);
@@ -141,7 +141,7 @@ TEST_F(WindowContent, TheListFollowsSwitchesMadeInsideTheTabs) {
 }
 
 // The colour at the middle of a row as the delegate paints it.
-QColor paintedRowColor(const app::CustomHighlineRowView& delegate, bool selected) {
+QColor paintedRowColor(const ui::CustomHighlineRowView& delegate, bool selected) {
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QStyleOptionViewItem option;
@@ -161,7 +161,7 @@ TEST_F(WindowContent, TheSelectedRowTakesTheModuleSelectColourAndTheOthersStayCl
     EXPECT_EQ(paintedRowColor(*content()->moduleDelegate(), false).alpha(), 0);
 
     // A row view made without a colour fills with white.
-    app::CustomHighlineRowView plain;
+    ui::CustomHighlineRowView plain;
     EXPECT_EQ(plain.tableSelectColor(), QColor(Qt::white));
     EXPECT_EQ(paintedRowColor(plain, true), QColor(Qt::white));
 
@@ -221,7 +221,7 @@ TEST_F(WindowContent, TheWindowButtonsCloseMinimiseAndZoom) {
 }
 
 TEST_F(WindowContent, EveryControlOfTheWindowHasAnAccessibleName) {
-    for (app::BaseViewController* tab : harness.tabChildren()) tab->view();
+    for (ui::BaseViewController* tab : harness.tabChildren()) tab->view();
     harness.show();
     const auto named = [](QWidget* widget) {
         if (!widget->accessibleName().isEmpty()) return true;
@@ -232,7 +232,7 @@ TEST_F(WindowContent, EveryControlOfTheWindowHasAnAccessibleName) {
     QSet<QWidget*> widgets;
     for (QWidget* widget : harness.window()->findChildren<QWidget*>()) widgets.insert(widget);
     // Pages join the page area when first shown; look at each tab's view as well.
-    for (app::BaseViewController* tab : harness.tabChildren())
+    for (ui::BaseViewController* tab : harness.tabChildren())
         for (QWidget* widget : tab->view()->findChildren<QWidget*>()) widgets.insert(widget);
     for (QWidget* widget : widgets) {
         const bool control = widget->inherits("QAbstractButton") || widget->inherits("QLineEdit") ||

@@ -2,9 +2,9 @@
 
 #include "app/MainStoryboard.h"
 #include "app/MainWindow.h"
-#include "app/RunRegistry.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/RunRegistry.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "app/ViewController.h"
 
 #include <QTest>
@@ -12,27 +12,27 @@
 namespace guitest {
 
 MainWindowHarness::MainWindowHarness() {
-    app::TabViewController::setAnimationDuration(0);
-    app::TabViewSwitchController::resetRegistry();
-    app::RunRegistry::shared().reset();
+    ui::TabViewController::setAnimationDuration(0);
+    ui::TabViewSwitchController::resetRegistry();
+    ui::RunRegistry::shared().reset();
     app::registerMainStoryboard();
     window_ = app::instantiateMainWindow();
 }
 
 MainWindowHarness::~MainWindowHarness() {
     delete window_;
-    app::TabViewSwitchController::resetRegistry();
-    app::RunRegistry::shared().reset();
+    ui::TabViewSwitchController::resetRegistry();
+    ui::RunRegistry::shared().reset();
 }
 
 app::ViewController* MainWindowHarness::content() const { return window_ ? window_->contentViewController() : nullptr; }
 
-app::TabViewController* MainWindowHarness::tabs() const {
+ui::TabViewController* MainWindowHarness::tabs() const {
     return content() ? content()->getTabViewController() : nullptr;
 }
 
-const QList<app::BaseViewController*>& MainWindowHarness::tabChildren() const {
-    static const QList<app::BaseViewController*> none;
+const QList<ui::BaseViewController*>& MainWindowHarness::tabChildren() const {
+    static const QList<ui::BaseViewController*> none;
     return tabs() ? tabs()->childViewControllers() : none;
 }
 

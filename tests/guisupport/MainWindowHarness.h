@@ -3,11 +3,14 @@
 #include <QList>
 
 namespace app {
-class BaseViewController;
 class MainWindow;
-class TabViewController;
 class ViewController;
 }  // namespace app
+
+namespace ui {
+class BaseViewController;
+class TabViewController;
+}  // namespace ui
 
 namespace guitest {
 
@@ -22,9 +25,9 @@ public:
 
     app::MainWindow* window() const { return window_; }
     app::ViewController* content() const;
-    app::TabViewController* tabs() const;
+    ui::TabViewController* tabs() const;
     // The tab view controller's children in order.
-    const QList<app::BaseViewController*>& tabChildren() const;
+    const QList<ui::BaseViewController*>& tabChildren() const;
     // The child at a position, as T (null when it is none or of another kind).
     template <typename T>
     T* tab(int position) const {

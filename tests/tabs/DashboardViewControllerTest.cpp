@@ -1,8 +1,8 @@
 #include "TabsWindow.h"
 
-#include "app/RunRegistry.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/RunRegistry.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/ModuleInfo.h"
 #include "graphs/BatteryView.h"
 #include "graphs/GraphTimers.h"
@@ -68,7 +68,7 @@ TEST(DashboardViewController, ScanOfTheThreeModules) {
     QTest::mouseClick(tabstest::outlet<QPushButton>(d, "scanBTN"), Qt::LeftButton);
     EXPECT_EQ(tabstest::outlet<QPushButton>(d, "scanBTN")->text(), "Scanning");
     EXPECT_FALSE(tabstest::outlet<QPushButton>(d, "scanBTN")->isEnabled());
-    for (int module : {1, 2, 3}) EXPECT_TRUE(app::RunRegistry::shared().isRunning(module));
+    for (int module : {1, 2, 3}) EXPECT_TRUE(ui::RunRegistry::shared().isRunning(module));
     ASSERT_TRUE(runUntil([&] { return d.doneModuleNumber() == 3; }));
 
     // Module 2 of five entries half done: 0.25 + 0.125.
@@ -85,7 +85,7 @@ TEST(DashboardViewController, ScanOfTheThreeModules) {
     EXPECT_EQ(tabstest::outlet<QLabel>(d, "pathLabel")->text(), completion(d.totalScanSize()));
     EXPECT_EQ(tabstest::outlet<QPushButton>(d, "scanBTN")->text(), "Re-Scan");
     EXPECT_TRUE(tabstest::outlet<QPushButton>(d, "scanBTN")->isEnabled());
-    for (int module : {1, 2, 3}) EXPECT_FALSE(app::RunRegistry::shared().isRunning(module));
+    for (int module : {1, 2, 3}) EXPECT_FALSE(ui::RunRegistry::shared().isRunning(module));
     for (QWidget* widget : reviewWidgets(d)) EXPECT_FALSE(widget->isHidden()) << widget->objectName().toStdString();
     for (QLabel* picture : {tabstest::outlet<QLabel>(d, "junkImage"), tabstest::outlet<QLabel>(d, "unnessaryImage"),
                             tabstest::outlet<QLabel>(d, "largeFileImage")})
@@ -107,7 +107,7 @@ TEST(DashboardViewController, ScanOfTheThreeModules) {
         EXPECT_EQ(overview->scanStatus(), 0);  // stored only: the tab shows nothing of it
     }
     EXPECT_EQ(largest, d.totalScanSize());  // the last module to complete hands the full total
-    EXPECT_EQ(app::TabViewSwitchController::tabIndex, 0);
+    EXPECT_EQ(ui::TabViewSwitchController::tabIndex, 0);
 
     // A second scan hides the pictures again and counts from zero.
     const std::int64_t first = d.totalScanSize();
@@ -130,7 +130,7 @@ TEST(DashboardViewController, CompletionTextOnlyAtTheThirdCompletion) {
     std::vector<int> seenDone;
     std::vector<bool> seenCompletion;
     std::vector<int> picturesShown;
-    QObject::connect(&app::RunRegistry::shared(), &app::RunRegistry::runningChanged, &d, [&](int module, bool running) {
+    QObject::connect(&ui::RunRegistry::shared(), &ui::RunRegistry::runningChanged, &d, [&](int module, bool running) {
         if (running) return;
         order.push_back(module);
         seenDone.push_back(d.doneModuleNumber());
@@ -173,9 +173,9 @@ TEST(DashboardViewController, ReviewButtonsOpenTheDetailTabs) {
     for (const auto& [button, identifier] : cases) {
         d.switchTabTo("dashboard");
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(app::TabViewSwitchController::tabIndex, app::TabViewSwitchController::vcDict.value(identifier))
+        EXPECT_EQ(ui::TabViewSwitchController::tabIndex, ui::TabViewSwitchController::vcDict.value(identifier))
             << identifier;
-        EXPECT_EQ(w.tabs().lastTransitionOption(), app::TabViewController::SlideLeft);
+        EXPECT_EQ(w.tabs().lastTransitionOption(), ui::TabViewController::SlideLeft);
     }
 }
 
@@ -238,16 +238,16 @@ TEST(DashboardViewController, ScanButtonOffWhileAModuleRuns) {
     TabsWindow w;
     DashboardViewController& d = w.dashboard();
     for (int module : {1, 2, 3}) {
-        app::RunRegistry::shared().begin(module);
+        ui::RunRegistry::shared().begin(module);
         EXPECT_FALSE(tabstest::outlet<QPushButton>(d, "scanBTN")->isEnabled()) << module;
         QTest::mouseClick(tabstest::outlet<QPushButton>(d, "scanBTN"), Qt::LeftButton);
         EXPECT_EQ(tabstest::outlet<QPushButton>(d, "scanBTN")->text(), "Scan");
-        app::RunRegistry::shared().end(module);
+        ui::RunRegistry::shared().end(module);
         EXPECT_TRUE(tabstest::outlet<QPushButton>(d, "scanBTN")->isEnabled()) << module;
     }
-    app::RunRegistry::shared().begin(4);  // another module's run leaves it alone
+    ui::RunRegistry::shared().begin(4);  // another module's run leaves it alone
     EXPECT_TRUE(tabstest::outlet<QPushButton>(d, "scanBTN")->isEnabled());
-    app::RunRegistry::shared().end(4);
+    ui::RunRegistry::shared().end(4);
 }
 
 }  // namespace

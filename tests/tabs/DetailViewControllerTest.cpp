@@ -1,8 +1,8 @@
 // The detail tab in the real window over a scanned fixture home: clicks on the real boxes,
 // the real search field, the real sort menu and the real confirmation.
 #include "app/MainWindow.h"
-#include "app/RunRegistry.h"
-#include "app/TabViewController.h"
+#include "ui/RunRegistry.h"
+#include "ui/TabViewController.h"
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "guisupport/MainWindowHarness.h"
@@ -110,10 +110,10 @@ protected:
     // of its start and of its end. `tell` false is a scan that the tab never hears of.
     void scan(bool tell = true) {
         bool done = false;
-        if (tell) app::RunRegistry::shared().begin(1);
+        if (tell) ui::RunRegistry::shared().begin(1);
         ModuleInfo::scan(1, {}, {}, [&] {
             done = true;
-            if (tell) app::RunRegistry::shared().end(1);
+            if (tell) ui::RunRegistry::shared().end(1);
         });
         ASSERT_TRUE(platform::MainQueue::shared().runUntil([&] { return done; }));
         QCoreApplication::processEvents();  // what the window does after the run's completion
@@ -210,7 +210,7 @@ protected:
         QTest::mouseClick(tab->CleanButton, Qt::LeftButton);
     }
     void waitForClean() {
-        ASSERT_TRUE(platform::MainQueue::shared().runUntil([] { return !app::RunRegistry::shared().isRunning(1); }));
+        ASSERT_TRUE(platform::MainQueue::shared().runUntil([] { return !ui::RunRegistry::shared().isRunning(1); }));
     }
 
     testsupport::TempDir home_;
@@ -396,7 +396,7 @@ TEST_F(DetailTab, CancelDeletesNothing) {
     platform::GlobalQueue::waitIdle();
     platform::MainQueue::shared().drain();
     EXPECT_TRUE(exists(home_ / "junk/My Doc.txt"));
-    EXPECT_FALSE(app::RunRegistry::shared().isRunning(1));
+    EXPECT_FALSE(ui::RunRegistry::shared().isRunning(1));
     EXPECT_EQ(tab->progressLabel->text(), "");
     EXPECT_EQ(shown(), kCatalogueOrder);
 }
@@ -407,7 +407,7 @@ TEST_F(DetailTab, ConfirmDeletesExactlyTheTickedFilesAndKeepsAPartlyTickedFolder
     clickBox(row("b.txt", row("Documents")));  // 2000 bytes of a folder that stays
     const std::int64_t before = category(0).size;
     cleanAnswering("Confirm");
-    EXPECT_TRUE(app::RunRegistry::shared().isRunning(1));
+    EXPECT_TRUE(ui::RunRegistry::shared().isRunning(1));
     EXPECT_FALSE(tab->CleanButton->isEnabled());  // while it runs
     clickBox(row("Documents"));                    // no tick changes under a running clean
     EXPECT_EQ(catalogueNode(0, "Documents")->checked, -1);
@@ -430,17 +430,17 @@ TEST_F(DetailTab, ConfirmDeletesExactlyTheTickedFilesAndKeepsAPartlyTickedFolder
 }
 
 TEST_F(DetailTab, ControlsAreDisabledWhileARunOfTheModuleGoes) {
-    app::RunRegistry::shared().begin(1);  // a clean or scan of this module
+    ui::RunRegistry::shared().begin(1);  // a clean or scan of this module
     EXPECT_FALSE(tab->CleanButton->isEnabled());
     clickBox(row("Zeta"));
     EXPECT_EQ(catalogueNode(0, "Zeta")->checked, 0);
     EXPECT_FALSE(tab->detailDD->index(0, 0).flags() & Qt::ItemIsUserCheckable);
     clickCategoryBox(0);
     EXPECT_EQ(category(0).state, 0);
-    app::RunRegistry::shared().begin(2);  // another module's run changes nothing here
-    app::RunRegistry::shared().end(2);
+    ui::RunRegistry::shared().begin(2);  // another module's run changes nothing here
+    ui::RunRegistry::shared().end(2);
     EXPECT_FALSE(tab->CleanButton->isEnabled());
-    app::RunRegistry::shared().end(1);
+    ui::RunRegistry::shared().end(1);
     EXPECT_TRUE(tab->CleanButton->isEnabled());
     clickBox(row("Zeta"));
     EXPECT_EQ(catalogueNode(0, "Zeta")->checked, 1);
@@ -467,9 +467,9 @@ TEST_F(DetailTab, ARescanOfTheModuleReloadsTheLoadedTab) {
 TEST_F(DetailTab, TheEndOfARunAndTheOverviewsReloadGiveOneReload) {
     std::remove((home_ / "junk/Zeta").c_str());
     bool done = false;
-    app::RunRegistry::shared().begin(1);
+    ui::RunRegistry::shared().begin(1);
     ModuleInfo::scan(1, {}, {}, [&] {
-        app::RunRegistry::shared().end(1);
+        ui::RunRegistry::shared().end(1);
         tab->reloadData();  // the overview reloads its twin when its scan is done
         done = true;
     });
@@ -662,7 +662,7 @@ TEST_F(DetailTab, TheSortMenuAndItsItemsAreInTheAccessibilityTree) {
 
 TEST_F(DetailTab, BackSlidesToTheOverview) {
     QTest::mouseClick(tab->BackButton, Qt::LeftButton);
-    EXPECT_EQ(app::TabViewSwitchController::tabIndex, 1);
+    EXPECT_EQ(ui::TabViewSwitchController::tabIndex, 1);
     EXPECT_EQ(harness_->tabs()->currentViewController(), harness_->tabChildren().at(1));
 }
 

@@ -1,6 +1,6 @@
 #include "tabs/MoreToolViewController.h"
 
-#include "app/TabViewController.h"
+#include "ui/TabViewController.h"
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "guisupport/MainWindowHarness.h"

@@ -1,9 +1,9 @@
 #include "TabsWindow.h"
 
-#include "app/RunRegistry.h"
-#include "app/Storyboard.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/RunRegistry.h"
+#include "ui/Storyboard.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/ModuleInfo.h"
 #include "platform/ByteCountFormatter.h"
 #include "tabs/DashboardViewController.h"
@@ -26,7 +26,7 @@ using tabs::OverviewViewController;
 using tabstest::runUntil;
 using tabstest::TabsWindow;
 
-int detailPosition() { return app::TabViewSwitchController::vcDict.value("systemJunkDetail"); }
+int detailPosition() { return ui::TabViewSwitchController::vcDict.value("systemJunkDetail"); }
 
 TEST(OverviewViewController, ShowsItsModule) {
     TabsWindow w;
@@ -91,7 +91,7 @@ TEST(OverviewViewController, EmptyPathLeavesTheLabel) {
 TEST(OverviewViewController, ScanRoad) {
     TabsWindow w;
     OverviewViewController& o = w.overview();
-    const int overviewPosition = app::TabViewSwitchController::tabIndex;
+    const int overviewPosition = ui::TabViewSwitchController::tabIndex;
     o.updateScanInfo(999, 0.5f);  // what the dashboard hands over: stored, shown nowhere
     EXPECT_EQ(o.totalScanSize(), 999);
     EXPECT_EQ(o.percent(), 0.5f);
@@ -101,7 +101,7 @@ TEST(OverviewViewController, ScanRoad) {
     EXPECT_FALSE(tabstest::outlet<QPushButton>(o, "scanBTN")->isEnabled());
     EXPECT_TRUE(tabstest::outlet<QPushButton>(o, "rescanBTN")->isHidden());
     EXPECT_EQ(o.totalScanSize(), 0);
-    EXPECT_TRUE(app::RunRegistry::shared().isRunning(1));
+    EXPECT_TRUE(ui::RunRegistry::shared().isRunning(1));
     ASSERT_TRUE(runUntil([&] { return o.scanStatus() == 1; }));
 
     const std::int64_t found = o.totalScanSize();
@@ -114,16 +114,16 @@ TEST(OverviewViewController, ScanRoad) {
     EXPECT_FALSE(tabstest::outlet<QPushButton>(o, "rescanBTN")->isHidden());
     EXPECT_EQ(tabstest::outlet<QPushButton>(o, "rescanBTN")->text(), "Re-Scan");
     EXPECT_EQ(tabstest::outlet<QProgressBar>(o, "scanProgress")->value(), 1000);
-    EXPECT_FALSE(app::RunRegistry::shared().isRunning(1));
-    EXPECT_EQ(app::TabViewSwitchController::tabIndex, detailPosition());
-    EXPECT_EQ(w.tabs().lastTransitionOption(), app::TabViewController::SlideLeft);
+    EXPECT_FALSE(ui::RunRegistry::shared().isRunning(1));
+    EXPECT_EQ(ui::TabViewSwitchController::tabIndex, detailPosition());
+    EXPECT_EQ(w.tabs().lastTransitionOption(), ui::TabViewController::SlideLeft);
 
     // Back on the overview, "Review" only opens the detail tab.
     o.switchTabTo("systemJunkOverview");
-    ASSERT_EQ(app::TabViewSwitchController::tabIndex, overviewPosition);
+    ASSERT_EQ(ui::TabViewSwitchController::tabIndex, overviewPosition);
     QTest::mouseClick(tabstest::outlet<QPushButton>(o, "scanBTN"), Qt::LeftButton);
-    EXPECT_EQ(app::TabViewSwitchController::tabIndex, detailPosition());
-    EXPECT_FALSE(app::RunRegistry::shared().isRunning(1));
+    EXPECT_EQ(ui::TabViewSwitchController::tabIndex, detailPosition());
+    EXPECT_FALSE(ui::RunRegistry::shared().isRunning(1));
     EXPECT_EQ(o.totalScanSize(), found);
 
     // "Re-Scan" scans again from zero.
@@ -134,7 +134,7 @@ TEST(OverviewViewController, ScanRoad) {
     EXPECT_EQ(o.totalScanSize(), 0);
     ASSERT_TRUE(runUntil([&] { return o.scanStatus() == 1; }));
     EXPECT_EQ(o.totalScanSize(), found);
-    EXPECT_EQ(app::TabViewSwitchController::tabIndex, detailPosition());
+    EXPECT_EQ(ui::TabViewSwitchController::tabIndex, detailPosition());
 }
 
 // A run of the module (a clean in the detail tab, or the dashboard's scan) turns off the
@@ -142,7 +142,7 @@ TEST(OverviewViewController, ScanRoad) {
 TEST(OverviewViewController, ScanButtonsOffWhileTheModuleRuns) {
     TabsWindow w;
     OverviewViewController& o = w.overview();
-    app::RunRegistry& runs = app::RunRegistry::shared();
+    ui::RunRegistry& runs = ui::RunRegistry::shared();
 
     runs.begin(1);
     EXPECT_FALSE(tabstest::outlet<QPushButton>(o, "scanBTN")->isEnabled());
@@ -180,16 +180,16 @@ TEST(OverviewViewController, ScanButtonsOffWhileTheModuleRuns) {
 TEST(OverviewViewController, ATabGoneBeforeItsScanEndsStillEndsTheRun) {
     TabsWindow w;
     auto* gone =
-        qobject_cast<OverviewViewController*>(app::Storyboard::main().instantiateController("OverviewViewController"));
+        qobject_cast<OverviewViewController*>(ui::Storyboard::main().instantiateController("OverviewViewController"));
     ASSERT_NE(gone, nullptr);
     gone->setModule(1);
     QTest::mouseClick(tabstest::outlet<QPushButton>(*gone, "scanBTN"), Qt::LeftButton);
-    ASSERT_TRUE(app::RunRegistry::shared().isRunning(1));
+    ASSERT_TRUE(ui::RunRegistry::shared().isRunning(1));
     delete gone->view();
     delete gone;
     QPushButton* dashboardScan = tabstest::outlet<QPushButton>(w.dashboard(), "scanBTN");
     EXPECT_FALSE(dashboardScan->isEnabled());
-    EXPECT_TRUE(runUntil([] { return !app::RunRegistry::shared().isRunning(1); }));
+    EXPECT_TRUE(runUntil([] { return !ui::RunRegistry::shared().isRunning(1); }));
     EXPECT_TRUE(dashboardScan->isEnabled());
 }
 

@@ -1,6 +1,6 @@
 #include "guisupport/MainWindowHarness.h"
 
-#include "app/TabViewController.h"
+#include "ui/TabViewController.h"
 #include "tabs/DashboardViewController.h"
 #include "tabs/DetailViewController.h"
 #include "tabs/MoreToolViewController.h"
@@ -18,7 +18,7 @@ TEST(TabsSmoke, TheWindowHoldsTheFourLayoutTabsInOrderAndTheirViewsLoad) {
     EXPECT_NE(harness.tab<tabs::OverviewViewController>(1), nullptr);
     EXPECT_NE(harness.tab<tabs::DetailViewController>(2), nullptr);
     EXPECT_NE(harness.tab<tabs::MoreToolViewController>(3), nullptr);
-    for (app::BaseViewController* tab : harness.tabChildren()) {
+    for (ui::BaseViewController* tab : harness.tabChildren()) {
         ASSERT_NE(tab->view(), nullptr);
         EXPECT_TRUE(tab->isViewLoaded());
     }

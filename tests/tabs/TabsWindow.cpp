@@ -1,8 +1,8 @@
 #include "TabsWindow.h"
 
 #include "app/MainWindow.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
@@ -37,7 +37,7 @@ TabsWindow::TabsWindow() : scopedHome_(home_.path()), savedCatalogue_(engine::Mo
     catalogue[2].categories = {category("Photo", ""), category("Folder", platform::FileUrl::fromPath(home_ / "none"))};
 
     // The window copies the catalogue when it is made.
-    pump_ = std::make_unique<app::MainQueuePump>();
+    pump_ = std::make_unique<ui::MainQueuePump>();
     harness_ = std::make_unique<guitest::MainWindowHarness>();
     harness_->window()->resize(1200, 800);
     harness_->show();
@@ -52,10 +52,10 @@ TabsWindow::~TabsWindow() {
     engine::ModuleInfo::modules() = savedCatalogue_;
 }
 
-app::TabViewSwitchController* TabsWindow::tab(const QString& identifier) const {
-    auto found = app::TabViewSwitchController::vcDict.constFind(identifier);
-    if (found == app::TabViewSwitchController::vcDict.constEnd()) return nullptr;
-    return qobject_cast<app::TabViewSwitchController*>(tabs().childViewControllers().value(*found));
+ui::TabViewSwitchController* TabsWindow::tab(const QString& identifier) const {
+    auto found = ui::TabViewSwitchController::vcDict.constFind(identifier);
+    if (found == ui::TabViewSwitchController::vcDict.constEnd()) return nullptr;
+    return qobject_cast<ui::TabViewSwitchController*>(tabs().childViewControllers().value(*found));
 }
 
 tabs::DashboardViewController& TabsWindow::dashboard() const {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/MainQueuePump.h"
+#include "ui/MainQueuePump.h"
 #include "engine/Module.h"
 #include "guisupport/MainWindowHarness.h"
 #include "support/TempDir.h"
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -17,9 +17,12 @@
 
 namespace app {
 class MainWindow;
+}  // namespace app
+
+namespace ui {
 class TabViewController;
 class TabViewSwitchController;
-}  // namespace app
+}  // namespace ui
 
 namespace tabs {
 class DashboardViewController;
@@ -40,12 +43,12 @@ public:
     TabsWindow& operator=(const TabsWindow&) = delete;
 
     app::MainWindow& window() const { return *harness_->window(); }
-    app::TabViewController& tabs() const { return *harness_->tabs(); }
+    ui::TabViewController& tabs() const { return *harness_->tabs(); }
     tabs::DashboardViewController& dashboard() const;
     // The module-1 overview of the layout, switched to (so its view is loaded).
     tabs::OverviewViewController& overview() const;
     // The tab registered under `identifier`, or null.
-    app::TabViewSwitchController* tab(const QString& identifier) const;
+    ui::TabViewSwitchController* tab(const QString& identifier) const;
 
     const testsupport::TempDir& home() const { return home_; }
 
@@ -53,13 +56,13 @@ private:
     testsupport::TempDir home_;
     testsupport::ScopedHome scopedHome_;
     std::vector<engine::Module> savedCatalogue_;
-    std::unique_ptr<app::MainQueuePump> pump_;
+    std::unique_ptr<ui::MainQueuePump> pump_;
     std::unique_ptr<guitest::MainWindowHarness> harness_;
 };
 
 // A controller's widget by its outlet name, read from the built view as a user would see it.
 template <typename T>
-T* outlet(app::BaseViewController& controller, const char* name) {
+T* outlet(ui::BaseViewController& controller, const char* name) {
     T* widget = controller.view()->findChild<T*>(QLatin1String(name));
     if (!widget) ADD_FAILURE() << "no outlet " << name;
     return widget;

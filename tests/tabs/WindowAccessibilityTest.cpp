@@ -4,9 +4,9 @@
 #include "guisupport/UrlRecorder.h"
 
 #include "app/MainWindow.h"
-#include "app/RunRegistry.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/RunRegistry.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "look/UIUtil.h"
 #include "tabs/CategoryDD.h"
 #include "tabs/DashboardViewController.h"
@@ -43,7 +43,7 @@ using Misreads = std::vector<std::string>;
 // else, as "read | shown".
 Misreads misreadLabels(TabsWindow& w) {
     QList<QWidget*> roots = {&w.window()};
-    for (app::BaseViewController* tab : w.tabs().childViewControllers())
+    for (ui::BaseViewController* tab : w.tabs().childViewControllers())
         if (tab->isViewLoaded()) roots.append(tab->view());
     Misreads out;
     QSet<QLabel*> seen;
@@ -79,7 +79,7 @@ void cleanFirstCategory(DetailViewController& detail) {
         look::UIUtil::confirmButton(*box)->click();
     });
     QTest::mouseClick(detail.CleanButton, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([] { return !app::RunRegistry::shared().isRunning(1); }));
+    ASSERT_TRUE(runUntil([] { return !ui::RunRegistry::shared().isRunning(1); }));
 }
 
 TEST(WindowAccessibility, EveryLabelIsReadAsItShowsAfterAScanAndAfterAClean) {
@@ -165,7 +165,7 @@ TEST(WindowKeys, EnterAndReturnPressTheFocusedButton) {
             EXPECT_EQ(clicked.count(), 1);
             runUntil([] {
                 for (int module = 0; module < 5; ++module)
-                    if (app::RunRegistry::shared().isRunning(module)) return false;
+                    if (ui::RunRegistry::shared().isRunning(module)) return false;
                 return true;
             });
         }

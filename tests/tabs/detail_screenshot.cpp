@@ -4,8 +4,8 @@
 //   dustpan_detail_screenshot OUT.png [MODULE=2]
 #include "app/MainStoryboard.h"
 #include "app/MainWindow.h"
-#include "app/RunRegistry.h"
-#include "app/TabViewController.h"
+#include "ui/RunRegistry.h"
+#include "ui/TabViewController.h"
 #include "app/ViewController.h"
 #include "engine/ModuleInfo.h"
 #include "platform/Dispatch.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const int module = argc > 2 ? std::atoi(argv[2]) : 2;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dustpan"));
-    app::TabViewController::setAnimationDuration(0);
+    ui::TabViewController::setAnimationDuration(0);
     app::registerMainStoryboard();
     app::MainWindow* window = app::instantiateMainWindow();
     if (!window) return 1;
@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
     (void)QTest::qWaitForWindowExposed(window);
 
     bool done = false;
-    app::RunRegistry::shared().begin(module);
+    ui::RunRegistry::shared().begin(module);
     engine::ModuleInfo::scan(module, {}, {}, [&] {
         done = true;
-        app::RunRegistry::shared().end(module);
+        ui::RunRegistry::shared().end(module);
     });
     if (!platform::MainQueue::shared().runUntil([&] { return done; })) return 1;
 

@@ -2,10 +2,10 @@
 // completed scan of the home folder and module 1's overview tab in the middle of its own scan.
 //   dustpan_tab_screenshots OUTDIR
 // Scans $HOME: run it on a made-up home (scripts/screenshot does).
-#include "app/MainQueuePump.h"
+#include "ui/MainQueuePump.h"
 #include "app/MainStoryboard.h"
 #include "app/MainWindow.h"
-#include "app/TabViewController.h"
+#include "ui/TabViewController.h"
 #include "engine/ModuleInfo.h"
 #include "tabs/DashboardViewController.h"
 #include "tabs/OverviewViewController.h"
@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
-    app::MainQueuePump pump;
-    app::TabViewController::setAnimationDuration(0);
+    ui::MainQueuePump pump;
+    ui::TabViewController::setAnimationDuration(0);
     app::registerMainStoryboard();
     std::unique_ptr<app::MainWindow> window(app::instantiateMainWindow());
     if (!window) return 1;

@@ -1,4 +1,4 @@
-#include "app/TabViewController.h"
+#include "ui/TabViewController.h"
 
 #include <QLabel>
 #include <QParallelAnimationGroup>
@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace app {
+namespace ui {
 
 namespace {
 int gAnimationDuration = 250;
@@ -111,4 +111,4 @@ void TabViewController::transitionFromViewController(BaseViewController* from, B
     group->start();
 }
 
-}  // namespace app
+}  // namespace ui

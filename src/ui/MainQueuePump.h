@@ -8,7 +8,7 @@
 #include <chrono>
 #include <memory>
 
-namespace app {
+namespace ui {
 
 // Delivers the engine's main queue on the Qt event loop: whenever blocks arrive it runs them
 // for at most `budget` per turn of the loop and then lets the loop paint and handle input
@@ -37,4 +37,4 @@ private:
     std::size_t turns_ = 0;
 };
 
-}  // namespace app
+}  // namespace ui

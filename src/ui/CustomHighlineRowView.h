@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
-namespace app {
+namespace ui {
 
 // Base of the list delegates: a selected row is filled with the colour chosen for its
 // table (white until one is set), an unselected row is left transparent; subclasses paint
@@ -29,4 +29,4 @@ private:
     QColor tableSelectColor_ = Qt::white;
 };
 
-}  // namespace app
+}  // namespace ui

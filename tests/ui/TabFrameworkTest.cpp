@@ -1,9 +1,9 @@
 #include "guisupport/MainWindowHarness.h"
 
 #include "app/MainWindow.h"
-#include "app/Storyboard.h"
-#include "app/TabViewController.h"
-#include "app/TabViewSwitchController.h"
+#include "ui/Storyboard.h"
+#include "ui/TabViewController.h"
+#include "ui/TabViewSwitchController.h"
 #include "app/ViewController.h"
 #include "tabs/DetailViewController.h"
 #include "tabs/OverviewViewController.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-using app::TabViewController;
-using app::TabViewSwitchController;
+using ui::TabViewController;
+using ui::TabViewSwitchController;
 
 // A tab that counts its reloads, what it was handed and its appearances.
 class RecordingTab : public TabViewSwitchController {
@@ -95,7 +95,7 @@ TEST_F(TabFramework, FirstResolutionsAppendInTheOrderTheyHappen) {
 }
 
 TEST_F(TabFramework, AScanResultForAnUnopenedTabCreatesItWithoutSwitching) {
-    app::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
+    ui::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
     screen()->reloadTabWhenScanDone("applicationJunkOverview", 4096, 0.75f);
     ASSERT_EQ(childCount(), 5);
     auto* created = dynamic_cast<RecordingTab*>(child(4));
@@ -176,8 +176,8 @@ TEST_F(TabFramework, UnknownAndEmptyIdentifiersShowTheDashboard) {
 }
 
 TEST_F(TabFramework, ReloadsReachRegisteredTwinsAndDetailTabsOnly) {
-    app::Storyboard::main().registerController("DetailViewController", [] { return new RecordingTab; });
-    app::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
+    ui::Storyboard::main().registerController("DetailViewController", [] { return new RecordingTab; });
+    ui::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
     auto* overview = dynamic_cast<RecordingTab*>(child(screen()->getTabWithIndentifier("applicationJunkOverview")));
     ASSERT_NE(overview, nullptr);
     overview->reloadTwinTabData();  // the twin was never resolved: nothing happens
@@ -205,7 +205,7 @@ TEST_F(TabFramework, TheBaseReloadOnlyPrintsItsLine) {
 }
 
 TEST_F(TabFramework, PagesAppearAndDisappearAsTheyAreSwitchedAndTheirWindowHides) {
-    app::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
+    ui::Storyboard::main().registerController("OverviewViewController", [] { return new RecordingTab; });
     harness.show();
     screen()->switchTabTo("applicationJunkOverview");
     auto* page = dynamic_cast<RecordingTab*>(child(4));

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace app {
+namespace ui {
 
 // Engine callbacks that capture a view must not outlive it: they arrive later on the main
 // queue, when the tab or window may be gone. guard() wraps a callback so that it runs only
@@ -21,4 +21,4 @@ public:
     }
 };
 
-}  // namespace app
+}  // namespace ui

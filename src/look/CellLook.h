@@ -7,7 +7,7 @@
 class QPainter;
 class QRect;
 
-namespace tabs {
+namespace look {
 
 // One text style of a painted cell, read from the theme once, not on every paint.
 struct CellLook {
@@ -23,4 +23,4 @@ struct CellLook {
               Qt::TextElideMode elide = Qt::ElideRight) const;
 };
 
-}  // namespace tabs
+}  // namespace look

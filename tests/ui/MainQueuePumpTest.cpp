@@ -1,4 +1,4 @@
-#include "app/MainQueuePump.h"
+#include "ui/MainQueuePump.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,7 +17,7 @@ char* argv[] = {name, nullptr};
 TEST(MainQueuePump, DeliversInOrderInShortTurnsBetweenOtherEvents) {
     QCoreApplication application(argc, argv);
     platform::MainQueue queue;
-    app::MainQueuePump pump(queue, 2ms);
+    ui::MainQueuePump pump(queue, 2ms);
 
     std::vector<int> seen;
     int timerTicks = 0;
@@ -49,7 +49,7 @@ TEST(MainQueuePump, AQueueOutlivingItsPumpStopsWakingIt) {
     QCoreApplication application(argc, argv);
     platform::MainQueue queue;
     {
-        app::MainQueuePump pump(queue);
+        ui::MainQueuePump pump(queue);
     }
     bool ran = false;
     queue.post([&] { ran = true; });  // no pump: must not touch the destroyed one
@@ -62,8 +62,8 @@ TEST(MainQueuePump, AQueueOutlivingItsPumpStopsWakingIt) {
 TEST(MainQueuePump, AnOlderPumpGoingAwayLeavesTheNewerOneAwake) {
     QCoreApplication application(argc, argv);
     platform::MainQueue queue;
-    auto older = std::make_unique<app::MainQueuePump>(queue);
-    app::MainQueuePump newer(queue);
+    auto older = std::make_unique<ui::MainQueuePump>(queue);
+    ui::MainQueuePump newer(queue);
     older.reset();  // must not clear the wakeup the newer pump installed
 
     bool ran = false;

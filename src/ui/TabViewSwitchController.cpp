@@ -1,10 +1,10 @@
-#include "app/TabViewSwitchController.h"
+#include "ui/TabViewSwitchController.h"
 
-#include "app/Storyboard.h"
-#include "app/TabViewController.h"
+#include "ui/Storyboard.h"
+#include "ui/TabViewController.h"
 #include "platform/Console.h"
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -157,4 +157,4 @@ void TabViewSwitchController::reloadData() {
 
 void TabViewSwitchController::setModule(int index) { moduleIndex = index; }
 
-}  // namespace app
+}  // namespace ui

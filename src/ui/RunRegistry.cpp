@@ -1,6 +1,6 @@
-#include "app/RunRegistry.h"
+#include "ui/RunRegistry.h"
 
-namespace app {
+namespace ui {
 
 RunRegistry& RunRegistry::shared() {
     static RunRegistry* registry = new RunRegistry;
@@ -27,4 +27,4 @@ void RunRegistry::reset() {
     for (int module : running) emit runningChanged(module, false);
 }
 
-}  // namespace app
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <QEvent>
 
-namespace app {
+namespace ui {
 
 BaseViewController::BaseViewController(QObject* parent) : QObject(parent) {}
 
@@ -62,4 +62,4 @@ bool BaseViewController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace app
+}  // namespace ui

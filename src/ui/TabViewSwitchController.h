@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <QMap>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace app {
+namespace ui {
 
 class TabViewController;
 
@@ -51,4 +51,4 @@ private:
     TabViewSwitchController* tabAt(int position) const;
 };
 
-}  // namespace app
+}  // namespace ui

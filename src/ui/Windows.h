@@ -6,7 +6,7 @@
 
 class QWindow;
 
-namespace app {
+namespace ui {
 
 // The application's windows as the delegate and the popover reach them.
 class Windows {
@@ -24,4 +24,4 @@ public:
     static void requestActivation(QWindow* window, const QByteArray& token);
 };
 
-}  // namespace app
+}  // namespace ui

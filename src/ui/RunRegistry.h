@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QMap>
 
-namespace app {
+namespace ui {
 
 // Which modules have a scan or a clean running. Main thread only; every control that would
 // start one reads it and follows runningChanged.
@@ -26,4 +26,4 @@ private:
     QMap<int, int> runs_;
 };
 
-}  // namespace app
+}  // namespace ui

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace app {
+namespace ui {
 
 class BaseViewController;
 
@@ -26,4 +26,4 @@ private:
     QMap<QString, Factory> factories_;
 };
 
-}  // namespace app
+}  // namespace ui

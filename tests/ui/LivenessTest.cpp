@@ -1,4 +1,4 @@
-#include "app/Liveness.h"
+#include "ui/Liveness.h"
 
 #include "engine/EngineCallbacks.h"
 #include "platform/Dispatch.h"
@@ -13,11 +13,11 @@ TEST(Liveness, AGuardedCallbackRunsWhileItsOwnerLivesAndIsDroppedAfter) {
     auto owner = std::make_unique<QObject>();
     int calls = 0;
     std::string lastPath;
-    engine::Progress progress = app::Liveness::guard(owner.get(), [&](const std::string& path, std::int64_t) {
+    engine::Progress progress = ui::Liveness::guard(owner.get(), [&](const std::string& path, std::int64_t) {
         ++calls;
         lastPath = path;
     });
-    engine::Done done = app::Liveness::guard(owner.get(), [&] { ++calls; });
+    engine::Done done = ui::Liveness::guard(owner.get(), [&] { ++calls; });
 
     progress("/a", 1);
     done();

@@ -1,8 +1,8 @@
-#include "app/Storyboard.h"
+#include "ui/Storyboard.h"
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
-namespace app {
+namespace ui {
 
 Storyboard& Storyboard::main() {
     static Storyboard storyboard;
@@ -23,4 +23,4 @@ BaseViewController* Storyboard::instantiateController(const QString& identifier)
     return controller;
 }
 
-}  // namespace app
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "app/MainQueuePump.h"
+#include "ui/MainQueuePump.h"
 
 #include <QMetaObject>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace app {
+namespace ui {
 
 // Lets posting threads reach the pump only while it exists.
 struct MainQueuePump::Link {
@@ -63,4 +63,4 @@ void MainQueuePump::turn() {
     if (queue_.pending() > 0) schedule();
 }
 
-}  // namespace app
+}  // namespace ui

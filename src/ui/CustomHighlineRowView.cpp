@@ -1,8 +1,8 @@
-#include "app/CustomHighlineRowView.h"
+#include "ui/CustomHighlineRowView.h"
 
 #include <QPainter>
 
-namespace app {
+namespace ui {
 
 CustomHighlineRowView::CustomHighlineRowView(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -26,4 +26,4 @@ void CustomHighlineRowView::paintCell(QPainter* painter, const QStyleOptionViewI
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-}  // namespace app
+}  // namespace ui

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <QPointer>
 
 class QParallelAnimationGroup;
 class QStackedWidget;
 
-namespace app {
+namespace ui {
 
 // An ordered list of child controllers shown one at a time in a page area, without a tab
 // bar; the children are swapped by transitions that slide the pages.
@@ -38,7 +38,7 @@ public:
 
 signals:
     // A transition made `current` the page shown.
-    void currentChanged(app::BaseViewController* current);
+    void currentChanged(ui::BaseViewController* current);
 
 protected:
     QWidget* loadView() override;
@@ -54,4 +54,4 @@ private:
     int lastOption_ = 0;
 };
 
-}  // namespace app
+}  // namespace ui

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace app {
+namespace ui {
 
 // Our thin view controller: owns a view built on first access and follows it being shown
 // and hidden. Child controllers are owned by their parent.
@@ -49,4 +49,4 @@ private:
     QList<BaseViewController*> children_;
 };
 
-}  // namespace app
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "tabs/CellLook.h"
+#include "look/CellLook.h"
 
 #include "look/NSFontExt.h"
 #include "look/UIInfo.h"
@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace tabs {
+namespace look {
 
 CellLook CellLook::of(const char* key) {
     const look::MyUI ui = look::UIInfo::nsMyUI(key);
@@ -27,4 +27,4 @@ void CellLook::draw(QPainter* painter, const QRect& rect, const QString& text, Q
     painter->drawText(rect, static_cast<int>(align | Qt::TextSingleLine), shown);
 }
 
-}  // namespace tabs
+}  // namespace look

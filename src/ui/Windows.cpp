@@ -1,4 +1,4 @@
-#include "app/Windows.h"
+#include "ui/Windows.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -116,4 +116,4 @@ void Windows::bringMainWindowsForward(const QByteArray& activationToken) {
     }
 }
 
-}  // namespace app
+}  // namespace ui
