@@ -208,6 +208,12 @@ TEST(PrivateFolder, TheRuntimeFolderIsUsedOnlyWhenItIsOursWithMode0700) {
              ::chmod(d.mkdir("real").c_str(), 0700);
              return std::optional(d.symlink(d / "real", "run"));
          }, false, false},
+        {"in a folder open to all", [](const testsupport::TempDir& d) {
+             ::chmod(d.mkdir("open").c_str(), 0777);
+             const std::string run = d.mkdir("open/run");
+             ::chmod(run.c_str(), 0700);
+             return std::optional(run);
+         }, false, false},
         {"another user's", [&](const testsupport::TempDir& d) {
              std::optional<std::string> run = folderWithMode(d, 0700);
              if (::chown(run->c_str(), 65534, 65534) != 0) run.reset();
@@ -254,6 +260,18 @@ TEST(PrivateFolder, AFolderInTheCacheThatIsNotOursAloneIsNotUsed) {
         {"another user's", [](const testsupport::TempDir& d) {
              const std::string folder = d.mkdir("cache/dustpan-runtime");
              return ::geteuid() == 0 && ::chmod(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
+         }},
+        // In a cache folder another user can write, that user can put a folder of theirs in
+        // place of ours between our check and our use of it.
+        {"in a cache folder open to all", [](const testsupport::TempDir& d) {
+             return ::chmod(d.mkdir("cache").c_str(), 0777) == 0;
+         }},
+        {"in a cache folder open to the group", [](const testsupport::TempDir& d) {
+             return ::chmod(d.mkdir("cache").c_str(), 0770) == 0;
+         }},
+        {"in another user's cache folder", [](const testsupport::TempDir& d) {
+             const std::string cache = d.mkdir("cache");
+             return ::geteuid() == 0 && ::chmod(cache.c_str(), 0755) == 0 && ::chown(cache.c_str(), 65534, 65534) == 0;
          }},
     };
     for (const Case& c : cases) {
