@@ -432,3 +432,22 @@ TEST_F(Launch, TerminationSignalsEndItCleanlyAndReleaseTheInstance) {
 }
 
 }  // namespace
+
+// This test holds the instance; the real program, started again, hands its request to it.
+TEST_F(Launch, APopoverLaunchAsksTheRunningInstanceForThePopoverInEitherSpelling) {
+    for (const char* option : {"--popover", "-popover"}) {
+        SCOPED_TRACE(option);
+        runtime_ = std::make_unique<testsupport::TempDir>();
+        SingleInstance first(qs(runtime_->path()));
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+        int reopens = 0, popovers = 0;
+        QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopens; });
+        QObject::connect(&first, &SingleInstance::popoverRequested, [&] { ++popovers; });
+        auto second = start({option});
+        ASSERT_TRUE(second->waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(popovers, 1);
+        EXPECT_EQ(reopens, 0);
+    }
+}
