@@ -92,12 +92,12 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
 
 SingleInstance::~SingleInstance() {
     clients_.clear();
-    if (listener_ >= 0) {
-        closeListener();
-        // Ours while we hold the lock: nobody else listens on it.
+    closeListener();
+    if (lock_ >= 0) {
+        // Ours while we hold the lock, also one closed after an error: nobody else listens on it.
         ::unlink(socketPath().toLocal8Bit().constData());
+        ::close(lock_);
     }
-    if (lock_ >= 0) ::close(lock_);
 }
 
 bool SingleInstance::isPrivateFolder(const QString& folder) {

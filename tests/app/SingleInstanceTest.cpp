@@ -153,30 +153,37 @@ TEST(SingleInstance, OnlyAWholeKnownLineIsARequestAndAQuietClientIsDropped) {
     EXPECT_EQ(requests, 0);
 }
 
-// With no descriptor left the server cannot take a connection: it starts again with a fresh
-// socket as soon as it can, and a launch then hands over.
-TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
-    testsupport::TempDir folder;
-    SingleInstance first(qs(folder.path()));
-    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+// Leaves the process no new descriptor and makes the server meet that on a connection; true
+// once it stopped listening. The caller puts `saved` back.
+bool failServer(SingleInstance& first, rlimit& saved) {
     const int early = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(early, 0);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_GE(early, 0);
+    ::getrlimit(RLIMIT_NOFILE, &saved);
     const int lowestFree = ::dup(0);
     ::close(lowestFree);
-    rlimit none = limit;
+    rlimit none = saved;
     none.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor from here on
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, first.socketPath().toLocal8Bit().constData());
     const bool connected = ::connect(early, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::send(early, "reopen\n", 7, MSG_NOSIGNAL);
     const bool failed = QTest::qWaitFor([&] { return !first.isListening(); }, 10000);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
     ::close(early);
     EXPECT_TRUE(connected);
+    return failed;
+}
+
+// With no descriptor left the server cannot take a connection: it starts again with a fresh
+// socket as soon as it can, and a launch then hands over.
+TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
+    testsupport::TempDir folder;
+    SingleInstance first(qs(folder.path()));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    rlimit limit{};
+    const bool failed = failServer(first, limit);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isListening(); }, 10000));
     int reopens = 0;
@@ -184,6 +191,20 @@ TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
     SingleInstance later(qs(folder.path()));
     EXPECT_TRUE(notifyFromThread(later, SingleInstance::Request::Reopen, {}));
     EXPECT_EQ(reopens, 1);
+}
+
+// An instance that ends while it waits to listen again leaves no socket behind either.
+TEST(SingleInstance, AnInstanceThatEndsBetweenSocketsLeavesNoSocket) {
+    testsupport::TempDir folder;
+    auto first = std::make_unique<SingleInstance>(qs(folder.path()));
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::First);
+    const QString socket = first->socketPath();
+    rlimit limit{};
+    const bool failed = failServer(*first, limit);
+    first.reset();
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
 TEST(PrivateFolder, TheRuntimeFolderIsUsedOnlyWhenItIsOursWithMode0700) {
