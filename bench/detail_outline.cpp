@@ -1,11 +1,12 @@
 // Loads one category of generated nodes into the detail tab's outline, through the real tab
 // on the offscreen platform, and times what a user waits for: showing the tab, scrolling the
-// outline from top to bottom, a search and a sort.
+// outline from top to bottom, a screen reader reading the last rows, a search and a sort.
 //   dustpan_bench_detail_outline [nodes=1000000] [steps=2000]
 #include "engine/ModuleInfo.h"
 #include "tabs/DetailDD.h"
 #include "tabs/DetailViewController.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -84,6 +85,22 @@ int main(int argc, char** argv) {
         longest = std::max(longest, msSince(step));
     }
     std::printf("page down %d times: %.1f ms (longest %.2f ms)\n", pages, msSince(start), longest);
+
+    // Each row's box is read on its own, far from the top of the outline.
+    if (QAccessibleInterface* outline = QAccessible::queryAccessibleInterface(tab.detailView);
+        outline && outline->tableInterface()) {
+        QAccessibleTableInterface* table = outline->tableInterface();
+        const int rows = table->rowCount();
+        const int read = std::min(rows, 50);
+        int ticked = 0;
+        start = Clock::now();
+        for (int r = rows - read; r < rows; ++r)
+            if (QAccessibleInterface* cell = table->cellAt(r, tabs::DetailDD::NameColumn))
+                ticked += cell->state().checked ? 1 : 0;
+        const double spent = msSince(start);
+        std::printf("screen reader reads the last %d rows with their boxes (%d ticked): %.1f ms (%.3f ms a row)\n",
+                    read, ticked, spent, read > 0 ? spent / read : 0.0);
+    }
 
     start = Clock::now();
     tab.searchField->setText(QStringLiteral("file-99"));

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/CommandLine.h"
 #include "app/LinkAction.h"
 #include "ui/MainQueuePump.h"
 #include "app/MainStoryboard.h"
@@ -184,7 +185,7 @@ int AppDelegate::run(QApplication& application, const QByteArray& launchToken) {
     }
 
     // "--popover" opens the statistics popover, also where the desktop shows no tray.
-    const bool popover = QApplication::arguments().contains(QStringLiteral("--popover"));
+    const bool popover = CommandLine::parse(QApplication::arguments()).popover();
     const SingleInstance::Request request = popover ? SingleInstance::Request::Popover : SingleInstance::Request::Reopen;
     QString problem;
     SingleInstance instance(SingleInstance::privateFolder(&problem));

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -90,18 +92,25 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
 
 SingleInstance::~SingleInstance() {
     clients_.clear();
-    if (listener_ >= 0) {
-        closeListener();
-        // Ours while we hold the lock: nobody else listens on it.
+    closeListener();
+    if (lock_ >= 0) {
+        // Ours while we hold the lock, also one closed after an error: nobody else listens on it.
         ::unlink(socketPath().toLocal8Bit().constData());
+        ::close(lock_);
     }
-    if (lock_ >= 0) ::close(lock_);
 }
 
 bool SingleInstance::isPrivateFolder(const QString& folder) {
     struct stat st {};
     if (folder.isEmpty() || ::lstat(folder.toLocal8Bit().constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) return false;
+    // Whoever may rename entries of the folder above could swap ours for one of theirs after
+    // this check: that folder must be ours or the system's, and open to others only if sticky.
+    struct stat above {};
+    const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
+    if (::stat(parent.toLocal8Bit().constData(), &above) != 0 || !S_ISDIR(above.st_mode)) return false;
+    if (above.st_uid != ::geteuid() && above.st_uid != 0) return false;
+    return (above.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (above.st_mode & S_ISVTX) != 0;
 }
 
 QString SingleInstance::privateFolder(QString* problem) {
@@ -121,7 +130,8 @@ QString SingleInstance::privateFolder(QString* problem) {
     const QString folder = cache + QStringLiteral("/dustpan-runtime");
     ::mkdir(folder.toLocal8Bit().constData(), 0700);
     if (isPrivateFolder(folder)) return folder;
-    if (problem) *problem = folder + QStringLiteral(" is not a folder of this user with mode 0700");
+    if (problem)
+        *problem = folder + QStringLiteral(" is not a folder of this user with mode 0700 in a folder only this user can change");
     return {};
 }
 

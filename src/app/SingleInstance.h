@@ -30,7 +30,8 @@ public:
     // user's cache folder and checked the same way; empty (with the reason in `problem`)
     // when neither is safe.
     static QString privateFolder(QString* problem = nullptr);
-    // Whether the folder is a real folder (not a link) owned by us with mode 0700.
+    // Whether the folder is a real folder (not a link) owned by us with mode 0700, in a folder
+    // that no other user (but the system) can change.
     static bool isPrivateFolder(const QString& folder);
     // The token the desktop gave this launch for bringing a window forward, if any.
     static QByteArray launchToken();

@@ -33,10 +33,20 @@ public:
         if (!view_ || !view_->model() || !cell) return {};
         const int row = cell->rowIndex();
         const int column = cell->columnIndex();
-        QAbstractItemModel* model = view_->model();
+        // A cell whose row went (a reset) shows no index, not the first row's.
+        if (row < 0 || column < 0) return {};
         auto* tree = qobject_cast<QTreeView*>(view_.data());
-        if (!tree) return model->index(row, column, view_->rootIndex());
-        QModelIndex at = model->index(0, 0, tree->rootIndex());
+        if (!tree) return view_->model()->index(row, column, view_->rootIndex());
+        // The view maps the cell's place back to its index: counting rows from the top would
+        // cost the whole outline for a row far down. The top edge maps back in either scroll
+        // mode, above the shown part too.
+        const QRect place = inner()->rect();
+        if (!place.isEmpty()) {
+            const QModelIndex at =
+                tree->indexAt(tree->viewport()->mapFromGlobal(QPoint(place.center().x(), place.top())));
+            return at.isValid() ? at.siblingAtColumn(column) : QModelIndex();
+        }
+        QModelIndex at = view_->model()->index(0, 0, tree->rootIndex());
         for (int r = 0; r < row && at.isValid(); ++r) at = tree->indexBelow(at);
         return at.isValid() ? at.siblingAtColumn(column) : QModelIndex();
     }

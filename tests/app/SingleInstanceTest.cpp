@@ -153,30 +153,37 @@ TEST(SingleInstance, OnlyAWholeKnownLineIsARequestAndAQuietClientIsDropped) {
     EXPECT_EQ(requests, 0);
 }
 
-// With no descriptor left the server cannot take a connection: it starts again with a fresh
-// socket as soon as it can, and a launch then hands over.
-TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
-    testsupport::TempDir folder;
-    SingleInstance first(qs(folder.path()));
-    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+// Leaves the process no new descriptor and makes the server meet that on a connection; true
+// once it stopped listening. The caller puts `saved` back.
+bool failServer(SingleInstance& first, rlimit& saved) {
     const int early = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(early, 0);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_GE(early, 0);
+    ::getrlimit(RLIMIT_NOFILE, &saved);
     const int lowestFree = ::dup(0);
     ::close(lowestFree);
-    rlimit none = limit;
+    rlimit none = saved;
     none.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor from here on
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, first.socketPath().toLocal8Bit().constData());
     const bool connected = ::connect(early, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::send(early, "reopen\n", 7, MSG_NOSIGNAL);
     const bool failed = QTest::qWaitFor([&] { return !first.isListening(); }, 10000);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
     ::close(early);
     EXPECT_TRUE(connected);
+    return failed;
+}
+
+// With no descriptor left the server cannot take a connection: it starts again with a fresh
+// socket as soon as it can, and a launch then hands over.
+TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
+    testsupport::TempDir folder;
+    SingleInstance first(qs(folder.path()));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    rlimit limit{};
+    const bool failed = failServer(first, limit);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isListening(); }, 10000));
     int reopens = 0;
@@ -184,6 +191,20 @@ TEST(SingleInstance, ItListensAgainAfterTheServerFailed) {
     SingleInstance later(qs(folder.path()));
     EXPECT_TRUE(notifyFromThread(later, SingleInstance::Request::Reopen, {}));
     EXPECT_EQ(reopens, 1);
+}
+
+// An instance that ends while it waits to listen again leaves no socket behind either.
+TEST(SingleInstance, AnInstanceThatEndsBetweenSocketsLeavesNoSocket) {
+    testsupport::TempDir folder;
+    auto first = std::make_unique<SingleInstance>(qs(folder.path()));
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::First);
+    const QString socket = first->socketPath();
+    rlimit limit{};
+    const bool failed = failServer(*first, limit);
+    first.reset();
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
 TEST(PrivateFolder, TheRuntimeFolderIsUsedOnlyWhenItIsOursWithMode0700) {
@@ -207,6 +228,12 @@ TEST(PrivateFolder, TheRuntimeFolderIsUsedOnlyWhenItIsOursWithMode0700) {
         {"a link to ours", [](const testsupport::TempDir& d) {
              ::chmod(d.mkdir("real").c_str(), 0700);
              return std::optional(d.symlink(d / "real", "run"));
+         }, false, false},
+        {"in a folder open to all", [](const testsupport::TempDir& d) {
+             ::chmod(d.mkdir("open").c_str(), 0777);
+             const std::string run = d.mkdir("open/run");
+             ::chmod(run.c_str(), 0700);
+             return std::optional(run);
          }, false, false},
         {"another user's", [&](const testsupport::TempDir& d) {
              std::optional<std::string> run = folderWithMode(d, 0700);
@@ -254,6 +281,18 @@ TEST(PrivateFolder, AFolderInTheCacheThatIsNotOursAloneIsNotUsed) {
         {"another user's", [](const testsupport::TempDir& d) {
              const std::string folder = d.mkdir("cache/dustpan-runtime");
              return ::geteuid() == 0 && ::chmod(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
+         }},
+        // In a cache folder another user can write, that user can put a folder of theirs in
+        // place of ours between our check and our use of it.
+        {"in a cache folder open to all", [](const testsupport::TempDir& d) {
+             return ::chmod(d.mkdir("cache").c_str(), 0777) == 0;
+         }},
+        {"in a cache folder open to the group", [](const testsupport::TempDir& d) {
+             return ::chmod(d.mkdir("cache").c_str(), 0770) == 0;
+         }},
+        {"in another user's cache folder", [](const testsupport::TempDir& d) {
+             const std::string cache = d.mkdir("cache");
+             return ::geteuid() == 0 && ::chmod(cache.c_str(), 0755) == 0 && ::chown(cache.c_str(), 65534, 65534) == 0;
          }},
     };
     for (const Case& c : cases) {
@@ -414,3 +453,22 @@ TEST_F(Launch, TerminationSignalsEndItCleanlyAndReleaseTheInstance) {
 }
 
 }  // namespace
+
+// This test holds the instance; the real program, started again, hands its request to it.
+TEST_F(Launch, APopoverLaunchAsksTheRunningInstanceForThePopoverInEitherSpelling) {
+    for (const char* option : {"--popover", "-popover"}) {
+        SCOPED_TRACE(option);
+        runtime_ = std::make_unique<testsupport::TempDir>();
+        SingleInstance first(qs(runtime_->path()));
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+        int reopens = 0, popovers = 0;
+        QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopens; });
+        QObject::connect(&first, &SingleInstance::popoverRequested, [&] { ++popovers; });
+        auto second = start({option});
+        ASSERT_TRUE(second->waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(popovers, 1);
+        EXPECT_EQ(reopens, 0);
+    }
+}

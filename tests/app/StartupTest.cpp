@@ -144,10 +144,17 @@ TEST(Install, TheInstalledProgramNeedsNoBuildTreeAndNamesTheFolderItLookedIn) {
     testsupport::TempDir base;
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(DUSTPAN_CMAKE_COMMAND,
-                  {"--install", DUSTPAN_BINARY_DIR, "--prefix", QString::fromStdString(base / "prefix")});
+    install.start(DUSTPAN_CMAKE_COMMAND, {"--install", DUSTPAN_BINARY_DIR, "--strip", "--prefix",
+                                          QString::fromStdString(base / "prefix")});
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    // Without its debugging sections the program holds no path of the tree it was built in.
+    QFile program(QString::fromStdString(base / "prefix/bin/dustpan"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray bytes = program.readAll();
+    EXPECT_FALSE(bytes.contains(DUSTPAN_SOURCE_DIR "/"));
+    EXPECT_FALSE(bytes.contains(DUSTPAN_BINARY_DIR "/"));
+    program.close();
     const QString moved = QString::fromStdString(base / "moved");
     ASSERT_TRUE(QDir().rename(QString::fromStdString(base / "prefix"), moved));
     const QStringList command = hidingTheBuildTree(moved + "/bin/dustpan");

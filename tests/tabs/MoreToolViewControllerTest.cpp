@@ -212,10 +212,16 @@ TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
             a.target = '_blank';
             a.textContent = 'new window';
             a.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; display: block; z-index: 9';
+            a.addEventListener('click', () => { a.dataset.seen = 'yes'; });
             document.body.appendChild(a);
             return true;
         })())");
+        // The click goes through the input pipeline, the next link's script does not: the next
+        // link may take this one's place only once the page has seen this click.
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return evaluate(tab->page(), "document.querySelector('a[target]').dataset.seen || ''").toString() == "yes";
+        }, kWaitMs)) << href.toStdString();
     };
     testing::internal::CaptureStdout();
     clickNewWindowLink("file:///etc/hostname");
