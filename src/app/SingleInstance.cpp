@@ -117,17 +117,20 @@ QString SingleInstance::privateFolder(QString* problem) {
     const QString runtime = absoluteEnv("XDG_RUNTIME_DIR");
     if (isPrivateFolder(runtime)) return runtime;
 
-    QString cache = absoluteEnv("XDG_CACHE_HOME");
-    if (cache.isEmpty()) {
+    // The state folder, not the cache: the cleaner's own "User Caches" lists everything in the
+    // cache folder, and a clean of it would take a live instance's lock with it.
+    QString state = absoluteEnv("XDG_STATE_HOME");
+    if (state.isEmpty()) {
         const QString home = homeFolder();
         if (home.isEmpty()) {
             if (problem) *problem = QStringLiteral("no home folder for a private runtime folder");
             return {};
         }
-        cache = home + QStringLiteral("/.cache");
+        ::mkdir((home + QStringLiteral("/.local")).toLocal8Bit().constData(), 0700);
+        state = home + QStringLiteral("/.local/state");
     }
-    ::mkdir(cache.toLocal8Bit().constData(), 0700);
-    const QString folder = cache + QStringLiteral("/dustpan-runtime");
+    ::mkdir(state.toLocal8Bit().constData(), 0700);
+    const QString folder = state + QStringLiteral("/dustpan-runtime");
     ::mkdir(folder.toLocal8Bit().constData(), 0700);
     if (isPrivateFolder(folder)) return folder;
     if (problem)

@@ -27,8 +27,8 @@ public:
     ~SingleInstance() override;
 
     // $XDG_RUNTIME_DIR when it is ours with mode 0700, else a folder of ours made in the
-    // user's cache folder and checked the same way; empty (with the reason in `problem`)
-    // when neither is safe.
+    // user's state folder (~/.local/state) and checked the same way; empty (with the reason in
+    // `problem`) when neither is safe.
     static QString privateFolder(QString* problem = nullptr);
     // Whether the folder is a real folder (not a link) owned by us with mode 0700, in a folder
     // that no other user (but the system) can change.

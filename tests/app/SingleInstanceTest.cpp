@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "engine/ModuleInfo.h"
 #include "support/ForkedChild.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -246,64 +247,83 @@ TEST(PrivateFolder, TheRuntimeFolderIsUsedOnlyWhenItIsOursWithMode0700) {
         if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
         testsupport::TempDir dir;
         const std::optional<std::string> runtime = c.runtime(dir);
-        testsupport::ScopedEnv env{{"XDG_RUNTIME_DIR", runtime}, {"XDG_CACHE_HOME", dir / "cache"}};
+        testsupport::ScopedEnv env{{"XDG_RUNTIME_DIR", runtime}, {"XDG_STATE_HOME", dir / "state"}};
         const QString folder = SingleInstance::privateFolder();
         if (c.used) {
             EXPECT_EQ(folder, qs(*runtime));
         } else {
-            EXPECT_EQ(folder, qs(dir / "cache/dustpan-runtime"));
+            EXPECT_EQ(folder, qs(dir / "state/dustpan-runtime"));
             struct stat st {};
-            ASSERT_EQ(::lstat((dir / "cache/dustpan-runtime").c_str(), &st), 0);
+            ASSERT_EQ(::lstat((dir / "state/dustpan-runtime").c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0700u);
         }
     }
 }
 
-TEST(PrivateFolder, AFolderInTheCacheThatIsNotOursAloneIsNotUsed) {
+// Without a runtime folder the lock goes where no clean reaches it: below none of the places
+// the shipped catalogue lists (the home folder itself is scanned without its hidden folders).
+TEST(PrivateFolder, TheFolderMadeInTheHomeIsOutsideEveryPlaceACleanReaches) {
+    testsupport::TempDir home;
+    ::chmod(home.path().c_str(), 0700);
+    testsupport::ScopedEnv env{{"HOME", home.path()}, {"XDG_RUNTIME_DIR", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}};
+    const QString folder = SingleInstance::privateFolder();
+    ASSERT_EQ(folder, qs(home / ".local/state/dustpan-runtime"));
+
+    const engine::CatalogueResult catalogue = engine::ModuleInfo::loadBundleCatalogue();
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error;
+    for (const engine::Module& module : catalogue.modules)
+        for (const engine::Category& category : module.categories)
+            for (const std::string& place : engine::ModuleInfo::placesOf(category)) {
+                if (place == home.path()) continue;
+                EXPECT_FALSE(folder.startsWith(qs(place + "/")) || folder == qs(place)) << place;
+            }
+}
+
+TEST(PrivateFolder, AFolderInTheStateFolderThatIsNotOursAloneIsNotUsed) {
     struct Case {
         const char* name;
         std::function<bool(const testsupport::TempDir&)> prepare;
     };
     const Case cases[] = {
         {"open to all", [](const testsupport::TempDir& d) {
-             return ::chmod(d.mkdir("cache/dustpan-runtime").c_str(), 0777) == 0;
+             return ::chmod(d.mkdir("state/dustpan-runtime").c_str(), 0777) == 0;
          }},
         {"a link", [](const testsupport::TempDir& d) {
              ::chmod(d.mkdir("elsewhere").c_str(), 0700);
-             d.mkdir("cache");
-             d.symlink(d / "elsewhere", "cache/dustpan-runtime");
+             d.mkdir("state");
+             d.symlink(d / "elsewhere", "state/dustpan-runtime");
              return true;
          }},
         {"a file", [](const testsupport::TempDir& d) {
-             d.write("cache/dustpan-runtime");
+             d.write("state/dustpan-runtime");
              return true;
          }},
         {"another user's", [](const testsupport::TempDir& d) {
-             const std::string folder = d.mkdir("cache/dustpan-runtime");
+             const std::string folder = d.mkdir("state/dustpan-runtime");
              return ::geteuid() == 0 && ::chmod(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
          }},
-        // In a cache folder another user can write, that user can put a folder of theirs in
+        // In a state folder another user can write, that user can put a folder of theirs in
         // place of ours between our check and our use of it.
-        {"in a cache folder open to all", [](const testsupport::TempDir& d) {
-             return ::chmod(d.mkdir("cache").c_str(), 0777) == 0;
+        {"in a state folder open to all", [](const testsupport::TempDir& d) {
+             return ::chmod(d.mkdir("state").c_str(), 0777) == 0;
          }},
-        {"in a cache folder open to the group", [](const testsupport::TempDir& d) {
-             return ::chmod(d.mkdir("cache").c_str(), 0770) == 0;
+        {"in a state folder open to the group", [](const testsupport::TempDir& d) {
+             return ::chmod(d.mkdir("state").c_str(), 0770) == 0;
          }},
-        {"in another user's cache folder", [](const testsupport::TempDir& d) {
-             const std::string cache = d.mkdir("cache");
-             return ::geteuid() == 0 && ::chmod(cache.c_str(), 0755) == 0 && ::chown(cache.c_str(), 65534, 65534) == 0;
+        {"in another user's state folder", [](const testsupport::TempDir& d) {
+             const std::string state = d.mkdir("state");
+             return ::geteuid() == 0 && ::chmod(state.c_str(), 0755) == 0 && ::chown(state.c_str(), 65534, 65534) == 0;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
         if (!c.prepare(dir)) continue;  // giving a folder away needs root
-        testsupport::ScopedEnv env{{"XDG_RUNTIME_DIR", std::nullopt}, {"XDG_CACHE_HOME", dir / "cache"}};
+        testsupport::ScopedEnv env{{"XDG_RUNTIME_DIR", std::nullopt}, {"XDG_STATE_HOME", dir / "state"}};
         QString problem;
         EXPECT_EQ(SingleInstance::privateFolder(&problem), QString());
-        EXPECT_TRUE(problem.contains(qs(dir / "cache/dustpan-runtime"))) << problem.toStdString();
-        SingleInstance instance(qs(dir / "cache/dustpan-runtime"));
+        EXPECT_TRUE(problem.contains(qs(dir / "state/dustpan-runtime"))) << problem.toStdString();
+        SingleInstance instance(qs(dir / "state/dustpan-runtime"));
         EXPECT_EQ(instance.claim(), SingleInstance::Claim::Unavailable);
     }
 }
@@ -314,12 +334,12 @@ TEST(PrivateFolder, AFolderAnotherUserMadeFirstIsNeitherUsedNorSpokenTo) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the other user";
     testsupport::TempDir base;
     ::chmod(base.path().c_str(), 0755);
-    const std::string cache = base.mkdir("home/cache");
-    for (const std::string& mine : {base / "home", cache}) {
+    const std::string state = base.mkdir("home/state");
+    for (const std::string& mine : {base / "home", state}) {
         ASSERT_EQ(::chown(mine.c_str(), 65534, 65534), 0);
         ::chmod(mine.c_str(), 0700);
     }
-    const std::string taken = base.mkdir("home/cache/dustpan-runtime");
+    const std::string taken = base.mkdir("home/state/dustpan-runtime");
     ::chmod(taken.c_str(), 0777);
     const std::string foreignRuntime = base.mkdir("run");
     ::chmod(foreignRuntime.c_str(), 0777);
@@ -334,7 +354,7 @@ TEST(PrivateFolder, AFolderAnotherUserMadeFirstIsNeitherUsedNorSpokenTo) {
 
     const std::string message = testsupport::ForkedChild::runUnprivileged([&]() -> std::string {
         ::setenv("XDG_RUNTIME_DIR", foreignRuntime.c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         const QString folder = SingleInstance::privateFolder();
         if (!folder.isEmpty()) return "used " + folder.toStdString();
         SingleInstance instance(qs(taken));
