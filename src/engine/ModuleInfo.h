@@ -67,6 +67,8 @@ public:
     // The record of a trashed entry: "T/info/NAME.trashinfo" for the entry "T/files/NAME",
     // when filesFolder is "T/files" (without a trailing "/"); nullopt for any other path.
     static std::optional<std::string> trashRecordOf(const std::string& path, const std::string& filesFolder);
+    // The trash folder "T" of the "files" folder "T/files"; empty for any other folder.
+    static std::string trashFolderOf(const std::string& filesFolder);
 
     // --- Tick states. Main thread only.
     // 0 for no nodes or all 0, 1 for all 1, else -1.

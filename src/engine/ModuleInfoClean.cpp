@@ -3,6 +3,7 @@
 #include "engine/ModuleInfo.h"
 #include "platform/Console.h"
 #include "platform/FileUrl.h"
+#include "platform/FolderReader.h"
 #include "platform/MainCallback.h"
 #include "platform/PathName.h"
 #include "platform/ResourceValues.h"
@@ -45,7 +46,7 @@ struct FileEntry {
 struct CategorySnapshot {
     std::string type;
     CheckState state;
-    std::vector<std::string> places;  // the paths it was scanned from
+    std::vector<std::string> places;  // the paths it was scanned from (for a Trash, its trash folders too)
     std::vector<FileEntry> files;
     std::vector<ChildEntry> children;
 };
@@ -299,6 +300,13 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
         snapshot->reserve(module->categories.size());
         for (const Category& category : module->categories) {
             CategorySnapshot cs{category.type, category.state, placesOf(category), {}, {}};
+            // A Trash's records are reached from their trash folder: those listed on their own
+            // as those that go with an entry.
+            if (category.type == "Trash") {
+                const std::size_t filesFolders = cs.places.size();
+                for (std::size_t p = 0; p < filesFolders; ++p)
+                    if (std::string trash = trashFolderOf(cs.places[p]); !trash.empty()) cs.places.push_back(trash);
+            }
             cs.files.reserve(category.files.size());
             for (const FolderInfoPtr& file : category.files) {
                 cs.files.push_back({file, file->checked, file->size, cs.children.size(), file->children.size()});
@@ -323,9 +331,11 @@ void ModuleInfo::cleanModule(std::int64_t moduleIndex, Progress progress, ShowPe
             for (const std::string& place : places) {
                 std::optional<std::string> record = ModuleInfo::trashRecordOf(path, place);
                 if (!record) continue;
+                const std::string trash = ModuleInfo::trashFolderOf(place);
+                // Not a record of this trash folder on another file system mounted at "info".
+                if (!platform::FolderReader::onMountOf(trash, trash + "/info")) return;
                 std::optional<platform::ResourceValues> values = platform::ResourceValues::read(*record);
                 if (!values || !values->isRegularFile) return;
-                const std::string trash = record->substr(0, record->rfind("/info/"));
                 if (!FolderInfo::deleteFile(*record, values->identity(), trash, remover)) return;
                 deleted.add(*record, false);
                 batch.add(*record, false);

@@ -3,6 +3,7 @@
 #include "engine/FolderInfo.h"
 #include "platform/MainCallback.h"
 #include "platform/FileUrl.h"
+#include "platform/FolderReader.h"
 #include "platform/PropertyList.h"
 
 #include <algorithm>
@@ -206,6 +207,7 @@ void ModuleInfo::scaniTunes(Category& category, const Progress& progress, const 
 void ModuleInfo::scanMailAttachments(Category& category, const Progress& progress, const ShowPercent& showPercent) {
     const std::string storeAddress = category.url.url;
     std::optional<std::string> listPath = platform::FileUrl::toPath(storeAddress + "PersistenceInfo.plist");
+    const std::optional<std::string> storePath = platform::FileUrl::toPath(storeAddress);
     PlistValue list;
     if (listPath) {
         if (platform::PlistResult read = platform::PropertyList::readFile(*listPath); read.ok())
@@ -241,8 +243,12 @@ void ModuleInfo::scanMailAttachments(Category& category, const Progress& progres
             std::optional<std::string> accountPath = platform::FileUrl::toPath(folder.url);
             if (!versionPath || !accountPath) continue;
             accountPath->pop_back();
-            // The store's own folders only: a link placed there is not followed.
+            // The store's own folders only: a link placed there is not followed, and another
+            // file system mounted there is not entered.
             if (!isPlainFolder(*versionPath) || !isPlainFolder(*accountPath)) continue;
+            if (!storePath || !platform::FolderReader::onMountOf(*storePath, *versionPath) ||
+                !platform::FolderReader::onMountOf(*storePath, *accountPath))
+                continue;
 
             // "Attachments" is looked for below the account folder, so a store or home path
             // that holds the word does not make every file an attachment.

@@ -2,6 +2,7 @@
 // for each, a record "NAME.trashinfo" in "info" that says where it came from.
 #include "engine/ModuleInfo.h"
 #include "platform/DirectoryWalker.h"
+#include "platform/FolderReader.h"
 #include "platform/MainCallback.h"
 #include "platform/PathName.h"
 
@@ -17,18 +18,13 @@ constexpr std::string_view kFiles = "/files";
 constexpr std::string_view kInfo = "/info";
 constexpr std::string_view kRecordSuffix = ".trashinfo";
 
-// The trash folder whose "files" folder is filesFolder; empty for any other folder.
-std::string trashFolderOf(const std::string& filesFolder) {
-    if (filesFolder.size() <= kFiles.size() || !filesFolder.ends_with(kFiles)) return {};
-    return filesFolder.substr(0, filesFolder.size() - kFiles.size());
-}
-
 // The records in T/info whose entry is no longer in T/files: regular files only, as
 // themselves, never through a link named "info".
 void addOrphanRecords(const std::string& filesFolder, CheckState checked, const Progress& progress,
                       std::vector<FolderInfoPtr>& out, std::int64_t& total) {
-    const std::string trash = trashFolderOf(filesFolder);
-    if (trash.empty()) return;
+    const std::string trash = ModuleInfo::trashFolderOf(filesFolder);
+    // Another file system mounted at "info" holds no records of this trash folder.
+    if (trash.empty() || !platform::FolderReader::onMountOf(trash, trash + std::string(kInfo))) return;
     platform::WalkOptions options;
     options.shallow = true;
     options.followRootLink = false;
@@ -61,6 +57,11 @@ void ModuleInfo::scanTrash(Category& category, const Progress& progress, const S
         category.files.push_back(std::move(record));
     }
     category.size += total;
+}
+
+std::string ModuleInfo::trashFolderOf(const std::string& filesFolder) {
+    if (filesFolder.size() <= kFiles.size() || !filesFolder.ends_with(kFiles)) return {};
+    return filesFolder.substr(0, filesFolder.size() - kFiles.size());
 }
 
 std::optional<std::string> ModuleInfo::trashRecordOf(const std::string& path, const std::string& filesFolder) {

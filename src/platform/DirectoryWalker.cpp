@@ -148,12 +148,18 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
         }
         path.resize(level.pathLength);
         if (level.fd < 0) {
-            // Given up for a deeper folder: opened again by its path, through no link.
+            // Given up for a deeper folder: opened again by its path, through no link, and
+            // read on only while it is still on the root's mount.
             budget.acquire();
             level.budgeted = true;
             level.fd = FolderReader::openBelow(rootfd, std::string_view(path).substr(prefix));
+            if (level.fd >= 0 && !FolderReader::onMount(level.fd, "", mount)) {
+                ::close(level.fd);
+                level.fd = -1;
+                errno = EXDEV;
+            }
             if (level.fd < 0) {
-                report(path, errno);
+                if (errno != EXDEV) report(path, errno);
                 closeLevel(level, false);
                 levels.pop_back();
                 continue;

@@ -113,6 +113,16 @@ int FolderReader::openChildOn(int dirfd, const char* name, const Mount& mount) {
     return fd;
 }
 
+bool FolderReader::onMountOf(const std::string& place, const std::string& path) {
+    if (path.empty()) return false;
+    const int fd = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    Mount placeMount, here;
+    const bool same = mountOf(fd, "", placeMount) && mountOf(AT_FDCWD, path.c_str(), here) && here == placeMount;
+    ::close(fd);
+    return same;
+}
+
 FolderReader::FolderReader(int fd) : fd_(fd) {
     if (!spareBuffers.empty()) {
         buffer_ = std::move(spareBuffers.back());

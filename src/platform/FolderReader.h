@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -45,6 +46,10 @@ public:
     // openChild of a folder on `mount` only: -1 with errno EXDEV when another file system is
     // mounted there (in one call where the kernel can refuse the crossing itself).
     static int openChildOn(int dirfd, const char* name, const Mount& mount);
+    // Whether the item at `path` (a link there taken as itself) is on the mount of the folder
+    // `place` (reached as a walk's root is, through a link too); false when either cannot be
+    // looked at. For folders found by name below a place rather than by a walk.
+    static bool onMountOf(const std::string& place, const std::string& path);
 
     explicit FolderReader(int fd);
     ~FolderReader();

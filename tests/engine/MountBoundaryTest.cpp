@@ -90,7 +90,7 @@ TEST(MountBoundary, NoScanEntersAnotherFileSystemBelowItsPlace) {
     dir.write("home/Mail/PersistenceInfo.plist",
               platform::PropertyList::toXml(PlistValue(PlistDictionary{
                   {"LastUsedVersionDirectoryName", "V10"},
-                  {"AccountDirectories", PlistValue(PlistDictionary{{"acct", "Work"}})}})));
+                  {"AccountDirectories", PlistValue(PlistDictionary{{"acct", "Work"}, {"mounted", "Elsewhere"}})}})));
     const std::string attachments = home + "/Mail/V10/acct/INBOX.mbox/Attachments";
     const std::string attachment = dir.writeSized("home/Mail/V10/acct/INBOX.mbox/Attachments/own.pdf", 100);
     const std::string app = home + "/Applications/Foo.app";
@@ -102,8 +102,11 @@ TEST(MountBoundary, NoScanEntersAnotherFileSystemBelowItsPlace) {
 
     // Each mount holds a large old photo and a language folder.
     const std::string mounted = dir.mkdir("home/mnt");
+    // An account folder of the store that is a mount point of its own.
+    const std::string mountedAccount = dir.mkdir("home/Mail/V10/mounted");
     const std::vector<std::string> mountPoints = {mounted, dir.mkdir("home/Mail/V10/acct/INBOX.mbox/Attachments/mnt"),
-                                                  dir.mkdir("home/Applications/Foo.app/share/locale/de.lproj")};
+                                                  dir.mkdir("home/Applications/Foo.app/share/locale/de.lproj"),
+                                                  mountedAccount};
     const std::int64_t mountBytes = 300 * kMiB + 7;
 
     std::string message = ForkedChild::run([&]() -> std::string {
@@ -117,6 +120,9 @@ TEST(MountBoundary, NoScanEntersAnotherFileSystemBelowItsPlace) {
                 !put(point + "/fr.lproj/Main.strings", 7, std::time(nullptr)))
                 return "cannot write into the mount";
         }
+        if (::mkdir((mountedAccount + "/Attachments").c_str(), 0755) != 0 ||
+            !put(mountedAccount + "/Attachments/photo.pdf", 300 * kMiB, old))
+            return "cannot write into the mounted account";
 
         struct Case {
             const char* scan;

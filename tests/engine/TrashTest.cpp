@@ -1,12 +1,17 @@
 #include "EngineRecorder.h"
 #include "engine/ModuleInfo.h"
 #include "platform/FileUrl.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using engine::Category;
 using engine::FolderInfoPtr;
@@ -105,6 +110,59 @@ TEST_F(Trash, EveryNamedTrashFolderAndARecordThatIsNoPlainFileStays) {
     struct stat st {};
     EXPECT_EQ(::lstat((dir / "U/info/b.trashinfo").c_str(), &st), 0);
     EXPECT_TRUE(rows().empty());
+}
+
+// A trash folder the catalogue reaches through a link: its orphan records are cleaned as its
+// entries are, from the trash folder.
+TEST_F(Trash, AnOrphanRecordOfATrashReachedThroughALinkIsCleaned) {
+    dir.write("real/T/files/a", "1");
+    dir.write("real/T/info/gone.trashinfo", "[Trash Info]\n");
+    dir.symlink(dir / "real", "link");
+    ModuleInfo::modules() = testCatalogue({trashOf({"link/T"})});
+    scan();
+    EXPECT_EQ(rows(), (std::set<std::string>{dir / "link/T/files/a", dir / "link/T/info/gone.trashinfo"}));
+    for (const FolderInfoPtr& f : cat().files) f->checked = 1;
+    testing::internal::CaptureStdout();
+    clean();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("is not deletable"), std::string::npos) << out;
+    EXPECT_FALSE(exists(dir / "real/T/files/a"));
+    EXPECT_FALSE(exists(dir / "real/T/info/gone.trashinfo"));
+    EXPECT_TRUE(rows().empty());
+}
+
+// An "info" folder that is another file system mounted in the trash folder holds no records
+// of it: none is listed, and none goes with an entry.
+TEST_F(Trash, RecordsOnAnotherFileSystemMountedAtInfoAreNeitherListedNorRemoved) {
+    dir.write("T/files/a", "1");
+    const std::string info = dir.mkdir("T/info");
+    const Category trash = trashOf({"T"});
+    const std::string message = testsupport::ForkedChild::run([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("dustpan-test", info.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return "SKIP cannot mount a file system here";
+        for (const char* name : {"a.trashinfo", "gone.trashinfo"}) {
+            const int fd = ::open((info + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd < 0) return "cannot write into the mount";
+            ::close(fd);
+        }
+        ModuleInfo::modules() = testCatalogue({trash});
+        scan();
+        std::string problems;
+        if (rows() != std::set<std::string>{dir / "T/files/a"}) {
+            problems += "listed";
+            for (const std::string& row : rows()) problems += " " + row;
+            problems += "; ";
+        }
+        for (const FolderInfoPtr& f : cat().files) f->checked = 1;
+        clean();
+        if (exists(dir / "T/files/a")) problems += "the entry stayed; ";
+        if (!exists(info + "/a.trashinfo")) problems += "the record on the mount was removed; ";
+        if (!exists(info + "/gone.trashinfo")) problems += "the orphan on the mount was removed; ";
+        ::umount(info.c_str());
+        return problems;
+    });
+    EXPECT_CHILD_OK(message);
 }
 
 TEST(TrashRecord, IsFoundOnlyForADirectEntryOfAFilesFolder) {

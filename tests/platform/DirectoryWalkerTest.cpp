@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dirent.h>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -277,6 +281,64 @@ TEST(DirectoryWalker, UnreadableFolderIsReportedButSkipped) {
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"locked", "open", "open/visible.txt", "z.txt"}));
+}
+
+// A folder whose descriptor the walk gave up is opened again by its path; another file system
+// mounted there meanwhile is not read on.
+TEST(DirectoryWalker, AFolderThatBecameAMountWhileGivenUpIsNotReadOn) {
+    testsupport::TempDir dir;
+    const std::string root = dir.mkdir("root");
+    // Deeper than the walk may hold open, with files beside each folder listed after it: the
+    // folder takes the name the file system lists first.
+    std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+    for (const std::string& name : names) dir.write("order/" + name);
+    DIR* listing = ::opendir((dir / "order").c_str());
+    ASSERT_NE(listing, nullptr);
+    std::string first;
+    while (const struct dirent* e = ::readdir(listing))
+        if (first.empty() && e->d_name[0] != '.') first = e->d_name;
+    ::closedir(listing);
+    std::string level = "root", given;
+    for (int i = 0; i < 16; ++i) {
+        for (const std::string& name : names) {
+            if (name == first) dir.mkdir(level + "/" + name);
+            else dir.write(level + "/" + name, "1");
+        }
+        level += "/" + first;
+        if (i == 11) given = dir / level;
+    }
+    std::erase(names, first);
+    const std::vector<std::string>& files = names;
+    const std::string message = testsupport::ForkedChild::run([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return "SKIP cannot make a mount namespace here";
+        struct rlimit limit {32, 32};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return "cannot lower the descriptor limit";
+        struct stat rootStat {};
+        if (::stat(root.c_str(), &rootStat) != 0) return "cannot stat the root";
+        bool mounted = false;
+        std::string problems;
+        DirectoryWalker::walk(root, {}, [&](WalkEntry& e) {
+            if (!mounted && e.level() == 16) {
+                mounted = true;
+                if (::mount("dustpan-test", given.c_str(), "tmpfs", 0, "size=1m") != 0) {
+                    problems = "SKIP cannot mount a file system here";
+                    return WalkAction::Stop;
+                }
+                for (const std::string& name : files) {
+                    const int fd = ::open((given + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+                    if (fd >= 0) ::close(fd);
+                }
+            }
+            const struct stat* st = e.status();
+            if (st && st->st_dev != rootStat.st_dev) problems += e.path() + " is on another file system; ";
+            return WalkAction::Continue;
+        });
+        if (!mounted) problems += "the walk never got to the bottom; ";
+        ::umount(given.c_str());
+        return problems;
+    });
+    EXPECT_CHILD_OK(message);
 }
 
 }  // namespace
