@@ -60,7 +60,6 @@ QWidget* ViewController::loadView() {
 void ViewController::viewDidLoad() {
     look::UIUtil::setTextAttribute(brandTitle, QString::fromStdString(look::SettingInfo::valueOf("product_name")),
                                    look::UIInfo::nsMyUI("logo_text_font"));
-    brandTitle->setAccessibleName(brandTitle->text());
 
     model_ = new ModuleListModel(modules, this);
     delegate_ = new ModuleCellDelegate(this);

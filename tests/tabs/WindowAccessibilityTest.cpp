@@ -40,7 +40,7 @@ using tabstest::TabsWindow;
 using Misreads = std::vector<std::string>;
 
 // Every label of the window and of every tab that shows a text but is read as something
-// else, as "read | shown".
+// else, or carries a fixed name that a later text would leave behind, as "read | shown".
 Misreads misreadLabels(TabsWindow& w) {
     QList<QWidget*> roots = {&w.window()};
     for (ui::BaseViewController* tab : w.tabs().childViewControllers())
@@ -53,7 +53,7 @@ Misreads misreadLabels(TabsWindow& w) {
             seen.insert(label);
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
             const QString read = iface ? iface->text(QAccessible::Name) : QString();
-            if (read != label->text())
+            if (read != label->text() || !label->accessibleName().isEmpty())
                 out.push_back(label->objectName().toStdString() + ": " + read.toStdString() + " | " +
                               label->text().toStdString());
         }
