@@ -3,12 +3,24 @@
 #include <QAbstractItemView>
 #include <QTreeView>
 
+#include <functional>
+#include <type_traits>
+#include <utility>
+
 #include "tabs/TickListView.h"
 #include "tabs/TickTreeView.h"
 
 namespace tabs {
 
 namespace {
+
+// `member` of Qt's own interface `target`, or an empty answer once that interface is gone.
+template <typename T, typename Member, typename... Args>
+auto callInner(T* target, Member member, Args&&... args) {
+    using Result = std::invoke_result_t<Member, T*, Args...>;
+    if (!target) return Result();
+    return std::invoke(member, target, std::forward<Args>(args)...);
+}
 
 // One of Qt's cells, with the tick box's three states read from the model.
 class TickCellAccessible : public QAccessibleInterface,
@@ -19,12 +31,10 @@ public:
 
     QAccessibleInterface* inner() const { return QAccessible::accessibleInterface(innerId_); }
     QAccessibleTableCellInterface* innerCell() const {
-        QAccessibleInterface* cell = inner();
-        return cell ? cell->tableCellInterface() : nullptr;
+        return callInner(inner(), &QAccessibleInterface::tableCellInterface);
     }
     QAccessibleActionInterface* innerActions() const {
-        QAccessibleInterface* cell = inner();
-        return cell ? cell->actionInterface() : nullptr;
+        return callInner(inner(), &QAccessibleInterface::actionInterface);
     }
 
     // The model index the cell shows: an outline counts its rows as shown, expanded ones too.
@@ -52,39 +62,26 @@ public:
     }
 
     // QAccessibleInterface
-    bool isValid() const override {
-        QAccessibleInterface* cell = inner();
-        return view_ && cell && cell->isValid();
-    }
+    bool isValid() const override { return view_ && callInner(inner(), &QAccessibleInterface::isValid); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        QAccessibleInterface* cell = inner();
-        return cell ? cell->window() : nullptr;
-    }
+    QWindow* window() const override { return callInner(inner(), &QAccessibleInterface::window); }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return view_ ? QAccessible::queryAccessibleInterface(view_) : nullptr; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        QAccessibleInterface* cell = inner();
-        return cell ? cell->text(t) : QString();
-    }
+    QString text(QAccessible::Text t) const override { return callInner(inner(), &QAccessibleInterface::text, t); }
     void setText(QAccessible::Text t, const QString& text) override {
-        if (QAccessibleInterface* cell = inner()) cell->setText(t, text);
+        callInner(inner(), &QAccessibleInterface::setText, t, text);
     }
-    QRect rect() const override {
-        QAccessibleInterface* cell = inner();
-        return cell ? cell->rect() : QRect();
-    }
+    QRect rect() const override { return callInner(inner(), &QAccessibleInterface::rect); }
     QAccessible::Role role() const override {
         QAccessibleInterface* cell = inner();
         return cell ? cell->role() : QAccessible::NoRole;
     }
     QAccessible::State state() const override {
-        QAccessibleInterface* cell = inner();
-        QAccessible::State state = cell ? cell->state() : QAccessible::State();
+        QAccessible::State state = callInner(inner(), &QAccessibleInterface::state);
         const QModelIndex index = modelIndex();
         const QVariant tick = index.isValid() ? index.data(Qt::CheckStateRole) : QVariant();
         if (tick.isValid()) {
@@ -98,22 +95,16 @@ public:
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
         if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-        QAccessibleInterface* cell = inner();
-        return cell ? cell->interface_cast(t) : nullptr;
+        return callInner(inner(), &QAccessibleInterface::interface_cast, t);
     }
 
     // QAccessibleTableCellInterface
-    bool isSelected() const override {
-        QAccessibleTableCellInterface* cell = innerCell();
-        return cell && cell->isSelected();
-    }
+    bool isSelected() const override { return callInner(innerCell(), &QAccessibleTableCellInterface::isSelected); }
     QList<QAccessibleInterface*> columnHeaderCells() const override {
-        QAccessibleTableCellInterface* cell = innerCell();
-        return cell ? cell->columnHeaderCells() : QList<QAccessibleInterface*>();
+        return callInner(innerCell(), &QAccessibleTableCellInterface::columnHeaderCells);
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override {
-        QAccessibleTableCellInterface* cell = innerCell();
-        return cell ? cell->rowHeaderCells() : QList<QAccessibleInterface*>();
+        return callInner(innerCell(), &QAccessibleTableCellInterface::rowHeaderCells);
     }
     int columnIndex() const override {
         QAccessibleTableCellInterface* cell = innerCell();
@@ -135,8 +126,7 @@ public:
 
     // QAccessibleActionInterface
     QStringList actionNames() const override {
-        QAccessibleActionInterface* actions = innerActions();
-        return actions ? actions->actionNames() : QStringList();
+        return callInner(innerActions(), &QAccessibleActionInterface::actionNames);
     }
     QString localizedActionName(const QString& name) const override {
         QAccessibleActionInterface* actions = innerActions();
@@ -148,11 +138,10 @@ public:
                        : QAccessibleActionInterface::localizedActionDescription(name);
     }
     void doAction(const QString& name) override {
-        if (QAccessibleActionInterface* actions = innerActions()) actions->doAction(name);
+        callInner(innerActions(), &QAccessibleActionInterface::doAction, name);
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        QAccessibleActionInterface* actions = innerActions();
-        return actions ? actions->keyBindingsForAction(name) : QStringList();
+        return callInner(innerActions(), &QAccessibleActionInterface::keyBindingsForAction, name);
     }
 
 private:
@@ -197,8 +186,7 @@ TickViewAccessible::~TickViewAccessible() {
 QAccessibleInterface* TickViewAccessible::inner() const { return QAccessible::accessibleInterface(innerId_); }
 
 QAccessibleTableInterface* TickViewAccessible::innerTable() const {
-    QAccessibleInterface* table = inner();
-    return table ? table->tableInterface() : nullptr;
+    return callInner(inner(), &QAccessibleInterface::tableInterface);
 }
 
 QAccessibleInterface* TickViewAccessible::wrap(QAccessibleInterface* cell) const {
@@ -226,48 +214,32 @@ void TickViewAccessible::dropStaleCells() const {
     }
 }
 
-bool TickViewAccessible::isValid() const {
-    QAccessibleInterface* table = inner();
-    return view_ && table && table->isValid();
-}
+bool TickViewAccessible::isValid() const { return view_ && callInner(inner(), &QAccessibleInterface::isValid); }
 
 QObject* TickViewAccessible::object() const { return view_; }
 
-QWindow* TickViewAccessible::window() const {
-    QAccessibleInterface* table = inner();
-    return table ? table->window() : nullptr;
-}
+QWindow* TickViewAccessible::window() const { return callInner(inner(), &QAccessibleInterface::window); }
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TickViewAccessible::relations(
     QAccessible::Relation match) const {
-    QAccessibleInterface* table = inner();
-    return table ? table->relations(match) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
+    return callInner(inner(), &QAccessibleInterface::relations, match);
 }
 
 QAccessibleInterface* TickViewAccessible::focusChild() const {
-    QAccessibleInterface* table = inner();
-    return table ? wrap(table->focusChild()) : nullptr;
+    return wrap(callInner(inner(), &QAccessibleInterface::focusChild));
 }
 
 QAccessibleInterface* TickViewAccessible::childAt(int x, int y) const {
-    QAccessibleInterface* table = inner();
-    return table ? wrap(table->childAt(x, y)) : nullptr;
+    return wrap(callInner(inner(), &QAccessibleInterface::childAt, x, y));
 }
 
-QAccessibleInterface* TickViewAccessible::parent() const {
-    QAccessibleInterface* table = inner();
-    return table ? table->parent() : nullptr;
-}
+QAccessibleInterface* TickViewAccessible::parent() const { return callInner(inner(), &QAccessibleInterface::parent); }
 
 QAccessibleInterface* TickViewAccessible::child(int index) const {
-    QAccessibleInterface* table = inner();
-    return table ? wrap(table->child(index)) : nullptr;
+    return wrap(callInner(inner(), &QAccessibleInterface::child, index));
 }
 
-int TickViewAccessible::childCount() const {
-    QAccessibleInterface* table = inner();
-    return table ? table->childCount() : 0;
-}
+int TickViewAccessible::childCount() const { return callInner(inner(), &QAccessibleInterface::childCount); }
 
 int TickViewAccessible::indexOfChild(const QAccessibleInterface* child) const {
     QAccessibleInterface* table = inner();
@@ -275,134 +247,103 @@ int TickViewAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QString TickViewAccessible::text(QAccessible::Text t) const {
-    QAccessibleInterface* table = inner();
-    return table ? table->text(t) : QString();
+    return callInner(inner(), &QAccessibleInterface::text, t);
 }
 
 void TickViewAccessible::setText(QAccessible::Text t, const QString& text) {
-    if (QAccessibleInterface* table = inner()) table->setText(t, text);
+    callInner(inner(), &QAccessibleInterface::setText, t, text);
 }
 
-QRect TickViewAccessible::rect() const {
-    QAccessibleInterface* table = inner();
-    return table ? table->rect() : QRect();
-}
+QRect TickViewAccessible::rect() const { return callInner(inner(), &QAccessibleInterface::rect); }
 
 QAccessible::Role TickViewAccessible::role() const {
     QAccessibleInterface* table = inner();
     return table ? table->role() : QAccessible::NoRole;
 }
 
-QAccessible::State TickViewAccessible::state() const {
-    QAccessibleInterface* table = inner();
-    return table ? table->state() : QAccessible::State();
-}
+QAccessible::State TickViewAccessible::state() const { return callInner(inner(), &QAccessibleInterface::state); }
 
 void* TickViewAccessible::interface_cast(QAccessible::InterfaceType t) {
     if (t == QAccessible::TableInterface && innerTable()) return static_cast<QAccessibleTableInterface*>(this);
-    QAccessibleInterface* table = inner();
-    return table ? table->interface_cast(t) : nullptr;
+    return callInner(inner(), &QAccessibleInterface::interface_cast, t);
 }
 
 QAccessibleInterface* TickViewAccessible::caption() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->caption() : nullptr;
+    return callInner(innerTable(), &QAccessibleTableInterface::caption);
 }
 
 QAccessibleInterface* TickViewAccessible::summary() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->summary() : nullptr;
+    return callInner(innerTable(), &QAccessibleTableInterface::summary);
 }
 
 QAccessibleInterface* TickViewAccessible::cellAt(int row, int column) const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? wrap(table->cellAt(row, column)) : nullptr;
+    return wrap(callInner(innerTable(), &QAccessibleTableInterface::cellAt, row, column));
 }
 
 int TickViewAccessible::selectedCellCount() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->selectedCellCount() : 0;
+    return callInner(innerTable(), &QAccessibleTableInterface::selectedCellCount);
 }
 
 QList<QAccessibleInterface*> TickViewAccessible::selectedCells() const {
-    QAccessibleTableInterface* table = innerTable();
-    QList<QAccessibleInterface*> cells = table ? table->selectedCells() : QList<QAccessibleInterface*>();
+    QList<QAccessibleInterface*> cells = callInner(innerTable(), &QAccessibleTableInterface::selectedCells);
     for (QAccessibleInterface*& cell : cells) cell = wrap(cell);
     return cells;
 }
 
 QString TickViewAccessible::columnDescription(int column) const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->columnDescription(column) : QString();
+    return callInner(innerTable(), &QAccessibleTableInterface::columnDescription, column);
 }
 
 QString TickViewAccessible::rowDescription(int row) const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->rowDescription(row) : QString();
+    return callInner(innerTable(), &QAccessibleTableInterface::rowDescription, row);
 }
 
 int TickViewAccessible::selectedColumnCount() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->selectedColumnCount() : 0;
+    return callInner(innerTable(), &QAccessibleTableInterface::selectedColumnCount);
 }
 
 int TickViewAccessible::selectedRowCount() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->selectedRowCount() : 0;
+    return callInner(innerTable(), &QAccessibleTableInterface::selectedRowCount);
 }
 
-int TickViewAccessible::columnCount() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->columnCount() : 0;
-}
+int TickViewAccessible::columnCount() const { return callInner(innerTable(), &QAccessibleTableInterface::columnCount); }
 
-int TickViewAccessible::rowCount() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->rowCount() : 0;
-}
+int TickViewAccessible::rowCount() const { return callInner(innerTable(), &QAccessibleTableInterface::rowCount); }
 
 QList<int> TickViewAccessible::selectedColumns() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->selectedColumns() : QList<int>();
+    return callInner(innerTable(), &QAccessibleTableInterface::selectedColumns);
 }
 
 QList<int> TickViewAccessible::selectedRows() const {
-    QAccessibleTableInterface* table = innerTable();
-    return table ? table->selectedRows() : QList<int>();
+    return callInner(innerTable(), &QAccessibleTableInterface::selectedRows);
 }
 
 bool TickViewAccessible::isColumnSelected(int column) const {
-    QAccessibleTableInterface* table = innerTable();
-    return table && table->isColumnSelected(column);
+    return callInner(innerTable(), &QAccessibleTableInterface::isColumnSelected, column);
 }
 
 bool TickViewAccessible::isRowSelected(int row) const {
-    QAccessibleTableInterface* table = innerTable();
-    return table && table->isRowSelected(row);
+    return callInner(innerTable(), &QAccessibleTableInterface::isRowSelected, row);
 }
 
 bool TickViewAccessible::selectRow(int row) {
-    QAccessibleTableInterface* table = innerTable();
-    return table && table->selectRow(row);
+    return callInner(innerTable(), &QAccessibleTableInterface::selectRow, row);
 }
 
 bool TickViewAccessible::selectColumn(int column) {
-    QAccessibleTableInterface* table = innerTable();
-    return table && table->selectColumn(column);
+    return callInner(innerTable(), &QAccessibleTableInterface::selectColumn, column);
 }
 
 bool TickViewAccessible::unselectRow(int row) {
-    QAccessibleTableInterface* table = innerTable();
-    return table && table->unselectRow(row);
+    return callInner(innerTable(), &QAccessibleTableInterface::unselectRow, row);
 }
 
 bool TickViewAccessible::unselectColumn(int column) {
-    QAccessibleTableInterface* table = innerTable();
-    return table && table->unselectColumn(column);
+    return callInner(innerTable(), &QAccessibleTableInterface::unselectColumn, column);
 }
 
 void TickViewAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
-    if (QAccessibleTableInterface* table = innerTable()) table->modelChange(event);
+    callInner(innerTable(), &QAccessibleTableInterface::modelChange, event);
     // Qt drops the cells of rows that went; ours of them go too.
     dropStaleCells();
 }

@@ -533,6 +533,23 @@ std::tuple<bool, bool, bool> tickRead(QAccessibleInterface* cell) {
     return {bool(state.checkable), bool(state.checked), bool(state.checkStateMixed)};
 }
 
+using Reads = std::map<std::string, std::tuple<bool, bool, bool>>;
+
+// The outline's rows as shown, by name, each read with its own box.
+Reads readRows(QAccessibleInterface* outline) {
+    Reads read;
+    for (int r = 0; r < outline->tableInterface()->rowCount(); ++r) {
+        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
+        if (!cell) {
+            ADD_FAILURE() << "no cell in row " << r;
+            continue;
+        }
+        read[cell->text(QAccessible::Name).toStdString()] = tickRead(cell);
+        EXPECT_EQ(cell->parent(), outline);
+    }
+    return read;
+}
+
 TEST_F(DetailTab, AMixedBoxReadsMixedToAScreenReader) {
     tab->detailView->expand(row("Documents"));  // rows below it are shown further down
     clickBox(row("b.mp3", row("Music")));
@@ -545,30 +562,17 @@ TEST_F(DetailTab, AMixedBoxReadsMixedToAScreenReader) {
     EXPECT_EQ(tickRead(list->tableInterface()->cellAt(1, 0)), std::make_tuple(true, false, false));
     EXPECT_EQ(tickRead(list->child(0)), std::make_tuple(true, false, true));
 
-    // The outline's rows as shown, each read with its own box.
     QAccessibleInterface* outline = QAccessible::queryAccessibleInterface(tab->detailView);
     ASSERT_TRUE(outline && outline->tableInterface());
-    std::map<std::string, std::tuple<bool, bool, bool>> read;
-    for (int r = 0; r < outline->tableInterface()->rowCount(); ++r) {
-        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
-        ASSERT_NE(cell, nullptr) << r;
-        read[cell->text(QAccessible::Name).toStdString()] = tickRead(cell);
-        EXPECT_EQ(cell->parent(), outline);
-    }
-    const std::map<std::string, std::tuple<bool, bool, bool>> expected = {
+    const Reads expected = {
         {"Documents", {true, false, false}}, {"a.txt", {true, false, false}},  {"b.txt", {true, false, false}},
         {"c.txt", {true, false, false}},     {"Music", {true, false, true}},   {"b.mp3", {true, true, false}},
         {"doc-song.mp3", {true, false, false}}, {"My Doc.txt", {true, false, false}}, {"Zeta", {true, false, false}},
         {"alpha", {true, false, false}}};
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(readRows(outline), expected);
 
     clickBox(row("Music"));  // mixed -> on
-    for (int r = 0; r < outline->tableInterface()->rowCount(); ++r) {
-        QAccessibleInterface* cell = outline->tableInterface()->cellAt(r, tabs::DetailDD::NameColumn);
-        if (cell->text(QAccessible::Name) == "Music") {
-            EXPECT_EQ(tickRead(cell), std::make_tuple(true, true, false));
-        }
-    }
+    EXPECT_EQ(readRows(outline)["Music"], std::make_tuple(true, true, false));
     // Only the tick column has a box.
     EXPECT_FALSE(std::get<0>(tickRead(outline->tableInterface()->cellAt(0, tabs::DetailDD::SizeColumn))));
 

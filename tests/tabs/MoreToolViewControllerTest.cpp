@@ -187,41 +187,42 @@ TEST_F(MoreTool, NewWindowRequestsGoToTheUrlHandler) {
     ASSERT_EQ(openTab(), true);
     QWidget* input = tab->webview->focusProxy();
     ASSERT_NE(input, nullptr);
+    // A box over the corner the clicks go to, marked once the page has seen a click on it: a
+    // plain one, or a link to `href` that asks for a new window. It takes the last box's place.
+    auto placeBox = [&](const QString& href) {
+        evaluate(tab->page(), R"((() => {
+            document.querySelectorAll('.clicked').forEach(old => old.remove());
+            const href = ')" + href + R"(';
+            const box = document.createElement(href ? 'a' : 'div');
+            if (href) {
+                box.href = href;
+                box.target = '_blank';
+                box.textContent = 'new window';
+            }
+            box.className = 'clicked';
+            box.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; display: block; z-index: 9';
+            box.addEventListener('click', () => { box.dataset.seen = 'yes'; });
+            document.body.appendChild(box);
+            return true;
+        })())");
+    };
+    auto seen = [&] { return evaluate(tab->page(), "document.querySelector('.clicked').dataset.seen || ''").toString() == "yes"; };
+    auto click = [&] { QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30)); };
+
     // The view can take the first mouse events before its page does: click a plain box where
     // the links will be until the page has seen a click.
-    evaluate(tab->page(), R"((() => {
-        const box = document.createElement('div');
-        box.id = 'warm';
-        box.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; z-index: 9';
-        box.addEventListener('click', () => { box.dataset.seen = 'yes'; });
-        document.body.appendChild(box);
-        return true;
-    })())");
-    auto seen = [&] { return evaluate(tab->page(), "document.getElementById('warm').dataset.seen || ''").toString() == "yes"; };
-    for (int attempt = 0; attempt < 100 && !seen(); ++attempt) QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
+    placeBox(QString());
+    for (int attempt = 0; attempt < 100 && !seen(); ++attempt) click();
     ASSERT_TRUE(seen());
-    evaluate(tab->page(), "document.getElementById('warm').remove(), true");
 
     // Links that ask for a new window, clicked with the mouse (a window needs the user's
     // gesture): a local one is refused, the web one goes outside.
     auto clickNewWindowLink = [&](const QString& href) {
-        evaluate(tab->page(), R"((() => {
-            document.querySelectorAll('a[target]').forEach(old => old.remove());
-            const a = document.createElement('a');
-            a.href = ')" + href + R"(';
-            a.target = '_blank';
-            a.textContent = 'new window';
-            a.style.cssText = 'position: fixed; left: 0; top: 0; width: 200px; height: 60px; display: block; z-index: 9';
-            a.addEventListener('click', () => { a.dataset.seen = 'yes'; });
-            document.body.appendChild(a);
-            return true;
-        })())");
+        placeBox(href);
         // The click goes through the input pipeline, the next link's script does not: the next
         // link may take this one's place only once the page has seen this click.
-        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 30));
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return evaluate(tab->page(), "document.querySelector('a[target]').dataset.seen || ''").toString() == "yes";
-        }, kWaitMs)) << href.toStdString();
+        click();
+        EXPECT_TRUE(QTest::qWaitFor(seen, kWaitMs)) << href.toStdString();
     };
     testing::internal::CaptureStdout();
     clickNewWindowLink("file:///etc/hostname");

@@ -60,6 +60,16 @@ Misreads misreadLabels(TabsWindow& w) {
     return out;
 }
 
+// Presses the tab's own Scan button and waits until its scan is done.
+bool scanByItsButton(DashboardViewController& d) {
+    QTest::mouseClick(tabstest::outlet<QPushButton>(d, "scanBTN"), Qt::LeftButton);
+    return runUntil([&] { return d.doneModuleNumber() == 3; });
+}
+bool scanByItsButton(OverviewViewController& o) {
+    QTest::mouseClick(tabstest::outlet<QPushButton>(o, "scanBTN"), Qt::LeftButton);
+    return runUntil([&] { return o.scanStatus() == 1; });
+}
+
 DetailViewController& openDetail(TabsWindow& w) {
     w.dashboard().switchTabTo(QStringLiteral("systemJunkDetail"));
     auto* detail = qobject_cast<DetailViewController*>(w.tab(QStringLiteral("systemJunkDetail")));
@@ -87,14 +97,12 @@ TEST(WindowAccessibility, EveryLabelIsReadAsItShowsAfterAScanAndAfterAClean) {
     EXPECT_EQ(misreadLabels(w), Misreads{});
 
     DashboardViewController& d = w.dashboard();
-    QTest::mouseClick(tabstest::outlet<QPushButton>(d, "scanBTN"), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return d.doneModuleNumber() == 3; }));
+    ASSERT_TRUE(scanByItsButton(d));
     EXPECT_TRUE(tabstest::outlet<QLabel>(d, "pathLabel")->text().startsWith("Scanning Completed! "));
     EXPECT_EQ(misreadLabels(w), Misreads{});
 
     OverviewViewController& o = w.overview();
-    QTest::mouseClick(tabstest::outlet<QPushButton>(o, "scanBTN"), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return o.scanStatus() == 1; }));
+    ASSERT_TRUE(scanByItsButton(o));
     EXPECT_FALSE(tabstest::outlet<QLabel>(o, "overviewTitle")->text().isEmpty());
     EXPECT_FALSE(tabstest::outlet<QLabel>(o, "overviewDescription")->text().isEmpty());
     EXPECT_TRUE(tabstest::outlet<QLabel>(o, "pathLabel")->text().startsWith("Scanning Completed! "));
@@ -117,8 +125,7 @@ TEST(WindowKeys, EnterAndReturnPressTheFocusedButton) {
         return [name, afterScan](TabsWindow& w) {
             DashboardViewController& d = w.dashboard();
             if (afterScan) {
-                QTest::mouseClick(tabstest::outlet<QPushButton>(d, "scanBTN"), Qt::LeftButton);
-                EXPECT_TRUE(runUntil([&] { return d.doneModuleNumber() == 3; }));
+                EXPECT_TRUE(scanByItsButton(d));
             }
             return tabstest::outlet<QPushButton>(d, name);
         };
@@ -127,8 +134,7 @@ TEST(WindowKeys, EnterAndReturnPressTheFocusedButton) {
         return [name, afterScan](TabsWindow& w) {
             OverviewViewController& o = w.overview();
             if (afterScan) {
-                QTest::mouseClick(tabstest::outlet<QPushButton>(o, "scanBTN"), Qt::LeftButton);
-                EXPECT_TRUE(runUntil([&] { return o.scanStatus() == 1; }));
+                EXPECT_TRUE(scanByItsButton(o));
                 o.switchTabTo(QStringLiteral("systemJunkOverview"));
             }
             return tabstest::outlet<QPushButton>(o, name);
