@@ -86,8 +86,6 @@ struct SingleInstance::Client {
     }
 };
 
-SingleInstance::SingleInstance() : SingleInstance(privateFolder()) {}
-
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {

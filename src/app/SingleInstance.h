@@ -19,8 +19,6 @@ namespace app {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // In the user's private runtime folder.
-    SingleInstance();
     // `folder` must be private to the user (see privateFolder); with any other the claim
     // finds no lock to take.
     explicit SingleInstance(QString folder, QObject* parent = nullptr);
