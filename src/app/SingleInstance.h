@@ -46,7 +46,6 @@ public:
     // Whether the socket is open for requests now (it reopens itself after an error).
     bool isListening() const { return listener_ >= 0; }
 
-    const QString& folder() const { return folder_; }
     QString socketPath() const;
     QString lockPath() const;
 
