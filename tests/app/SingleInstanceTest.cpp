@@ -4,7 +4,6 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
