@@ -146,7 +146,7 @@ bool AppDelegate::hasVisibleWindows() {
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool visibleWindows) {
-    if (!visibleWindows) ui::Windows::bringMainWindowsForward(activationToken_);
+    if (!visibleWindows) ui::Windows::bringMainWindowsForward();
     return true;
 }
 
@@ -157,12 +157,9 @@ void AppDelegate::whatsNewAction() { LinkAction::open("whatsnew_link"); }
 void AppDelegate::fackbookAction() { LinkAction::open("facebook_link"); }
 
 void AppDelegate::launchedAgain(const QByteArray& activationToken) {
-    activationToken_ = activationToken;
-    const bool visible = hasVisibleWindows();
-    applicationShouldHandleReopen(visible);
-    // No desktop raises a running program for a new launch: a covered window comes forward too.
-    if (visible) ui::Windows::bringMainWindowsForward(activationToken);
-    activationToken_.clear();
+    // The reopen, and more: no desktop raises a running program for a new launch, so a
+    // covered window comes forward too, not only a hidden or minimised one.
+    ui::Windows::bringMainWindowsForward(activationToken);
 }
 
 int AppDelegate::run(QApplication& application, const QByteArray& launchToken) {

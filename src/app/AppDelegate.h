@@ -43,8 +43,8 @@ public:
     // Brings every "mainWindow" forward unless a window is visible; answers true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     void applicationWillTerminate() {}
-    // A later launch handed over: the reopen above, then the main window is shown, restored,
-    // raised and asked to become active with the launch's token.
+    // A later launch handed over: the main window is shown, restored, raised and asked to
+    // become active with the launch's token, whether or not a window is visible.
     void launchedAgain(const QByteArray& activationToken);
     // Whether one of our ordinary windows (not the popover) is on screen.
     static bool hasVisibleWindows();
@@ -82,8 +82,6 @@ private:
     std::unique_ptr<QMenu> dockMenu_;
     std::unique_ptr<QMenu> trayMenu_;
     QPointer<MainWindow> window_;
-    // The token of the launch being answered, for the reopen's activation.
-    QByteArray activationToken_;
     // When the monitor last closed the popover: the tray click that caused it must not
     // open it again at once.
     QElapsedTimer closedByMonitor_;

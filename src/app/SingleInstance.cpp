@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "platform/User.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,14 +61,6 @@ QString absoluteEnv(const char* name) {
     return value && value[0] == '/' ? QString::fromLocal8Bit(value) : QString();
 }
 
-QString homeFolder() {
-    QString home = absoluteEnv("HOME");
-    if (home.isEmpty())
-        if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
-            home = QString::fromLocal8Bit(entry->pw_dir);
-    return home;
-}
-
 }  // namespace
 
 struct SingleInstance::Client {
@@ -85,8 +78,6 @@ struct SingleInstance::Client {
         ::close(fd);
     }
 };
-
-SingleInstance::SingleInstance() : SingleInstance(privateFolder()) {}
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
@@ -121,13 +112,13 @@ QString SingleInstance::privateFolder(QString* problem) {
     // cache folder, and a clean of it would take a live instance's lock with it.
     QString state = absoluteEnv("XDG_STATE_HOME");
     if (state.isEmpty()) {
-        const QString home = homeFolder();
-        if (home.isEmpty()) {
+        const std::string home = platform::User::homeDirectory();
+        if (home.empty() || home.front() != '/') {
             if (problem) *problem = QStringLiteral("no home folder for a private runtime folder");
             return {};
         }
-        ::mkdir((home + QStringLiteral("/.local")).toLocal8Bit().constData(), 0700);
-        state = home + QStringLiteral("/.local/state");
+        ::mkdir((home + "/.local").c_str(), 0700);
+        state = QString::fromLocal8Bit((home + "/.local/state").c_str());
     }
     ::mkdir(state.toLocal8Bit().constData(), 0700);
     const QString folder = state + QStringLiteral("/dustpan-runtime");

@@ -19,8 +19,6 @@ namespace app {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // In the user's private runtime folder.
-    SingleInstance();
     // `folder` must be private to the user (see privateFolder); with any other the claim
     // finds no lock to take.
     explicit SingleInstance(QString folder, QObject* parent = nullptr);
@@ -48,7 +46,6 @@ public:
     // Whether the socket is open for requests now (it reopens itself after an error).
     bool isListening() const { return listener_ >= 0; }
 
-    const QString& folder() const { return folder_; }
     QString socketPath() const;
     QString lockPath() const;
 

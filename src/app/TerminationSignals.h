@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace app {
 
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in a terminal) reach the event loop as a
@@ -24,8 +22,6 @@ signals:
 
 private:
     void readPipe();
-
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "guisupport/BundleCopy.h"
 #include "guisupport/MainWindowHarness.h"
+#include "guisupport/UrlRecorder.h"
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
@@ -15,11 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -32,23 +29,6 @@
 #include <future>
 
 namespace {
-
-// Takes the addresses the desktop would open, so no browser starts.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QString& scheme) : scheme_(scheme) {
-        QDesktopServices::setUrlHandler(scheme_, this, "open");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-
-private:
-    QString scheme_;
-};
 
 class Delegate : public ::testing::Test {
 protected:
@@ -220,7 +200,7 @@ TEST_F(Delegate, LinkActionsOpenTheirSettingsAddressOrNothing) {
         {"facebook_link", [](app::AppDelegate& d, app::ToolBarViewController&) { d.fackbookAction(); }},
         {"facebook_link", [](app::AppDelegate&, app::ToolBarViewController& t) { t.facebookAction(); }},
     };
-    UrlCatcher catcher("dustpan-test");
+    guitest::UrlRecorder catcher;
     app::ToolBarViewController toolbar;
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.key);
@@ -267,4 +247,3 @@ TEST(Popover, OpensBelowTheIconOrAtTheCursorAndStaysOnTheScreen) {
 
 }  // namespace
 
-#include "AppDelegateTest.moc"

@@ -3,9 +3,7 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {

@@ -4,12 +4,12 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -37,17 +37,23 @@ bool notifyFromThread(const SingleInstance& client, SingleInstance::Request requ
     return answer.get();
 }
 
-// A raw connection to a socket path; -1 when it cannot connect.
-int connectTo(const QString& path) {
+// The address of a local socket at `path` (short enough for it).
+sockaddr_un addressOf(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray bytes = path.toLocal8Bit();
-    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    EXPECT_LT(path.size(), sizeof address.sun_path) << path;
+    std::memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A raw connection to a socket path; -1 when it cannot connect.
+int connectTo(const QString& path) {
+    const sockaddr_un address = addressOf(path.toLocal8Bit().toStdString());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     timeval timeout{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
@@ -111,11 +117,9 @@ TEST(SingleInstance, ALiveInstancesSocketIsNeverTakenAndAnEndedRunsIs) {
     const int fd = connectTo(qs(stale));
     EXPECT_EQ(fd, -1);
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, stale.c_str());
+        const sockaddr_un address = addressOf(stale);
         const int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_EQ(::bind(left, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::bind(left, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ::close(left);
     }
     SingleInstance next(qs(folder.path()));
@@ -165,10 +169,8 @@ bool failServer(SingleInstance& first, rlimit& saved) {
     rlimit none = saved;
     none.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor from here on
     EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, first.socketPath().toLocal8Bit().constData());
-    const bool connected = ::connect(early, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const sockaddr_un address = addressOf(first.socketPath().toLocal8Bit().toStdString());
+    const bool connected = ::connect(early, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::send(early, "reopen\n", 7, MSG_NOSIGNAL);
     const bool failed = QTest::qWaitFor([&] { return !first.isListening(); }, 10000);
     ::close(early);
@@ -344,11 +346,9 @@ TEST(PrivateFolder, AFolderAnotherUserMadeFirstIsNeitherUsedNorSpokenTo) {
     const std::string foreignRuntime = base.mkdir("run");
     ::chmod(foreignRuntime.c_str(), 0777);
 
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, (taken + "/dustpan.socket").c_str());
+    const sockaddr_un address = addressOf(taken + "/dustpan.socket");
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::chmod(address.sun_path, 0777);
     ASSERT_EQ(::listen(listener, 8), 0);
 

@@ -50,6 +50,42 @@ TEST(Startup, TheApplicationIconIsOurOwnPicture) {
     EXPECT_FALSE(look::NamedImage::icon("dustpan").isNull());
 }
 
+struct ProgramRun {
+    QByteArray errors;
+    bool launched = false;  // the process began
+    bool started = false;   // it claimed the instance and listened
+    bool exitedZeroOnTerm = false;
+};
+
+// Runs the program in a runtime folder of its own until it listens or has written a line of
+// errors, then ends it.
+ProgramRun runInstalled(const QStringList& command, const QProcessEnvironment& base) {
+    testsupport::TempDir runtime;
+    QProcessEnvironment environment = base;
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(command.first(), command.mid(1));
+    ProgramRun run;
+    run.launched = program.waitForStarted(10000);
+    if (!run.launched) return run;
+    const QString socket = QString::fromStdString(runtime / "dustpan.socket");
+    for (int i = 0; i < 300 && !run.errors.contains('\n') && !run.started; ++i) {
+        program.waitForReadyRead(100);
+        run.errors += program.readAllStandardError();
+        run.started = QFileInfo::exists(socket);
+    }
+    if (run.started) {
+        program.terminate();
+        run.exitedZeroOnTerm = program.waitForFinished(30000) && program.exitCode() == 0;
+    } else {
+        program.kill();  // its dialog waits for a person
+        program.waitForFinished(10000);
+    }
+    return run;
+}
+
 // `cmake --install` lays out bin/, share/dustpan, the desktop entry and the icon, and the
 // installed program reads the installed resources.
 TEST(Install, TheInstalledTreeHoldsTheProgramItsResourcesDesktopEntryAndIcon) {
@@ -77,21 +113,9 @@ TEST(Install, TheInstalledTreeHoldsTheProgramItsResourcesDesktopEntryAndIcon) {
 
     // Break the installed catalogue: the installed program must be the one that says so.
     QFile::remove(root + "/share/dustpan/DustpanModules.plist");
-    testsupport::TempDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(binary.filePath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QByteArray errors;
-    for (int i = 0; i < 200 && !errors.contains('\n'); ++i) {
-        program.waitForReadyRead(100);
-        errors += program.readAllStandardError();
-    }
-    program.kill();  // its dialog waits for a person
-    program.waitForFinished(10000);
+    const ProgramRun broken = runInstalled({binary.filePath()}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(broken.launched);
+    const QByteArray& errors = broken.errors;
     EXPECT_TRUE(errors.contains("Dustpan cannot start: the module catalogue is missing"));
     EXPECT_TRUE(errors.contains((root + "/bin/../share/dustpan").toUtf8())) << errors.toStdString();
 }
@@ -104,38 +128,6 @@ QStringList hidingTheBuildTree(const QString& program) {
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0) return {program};
     return {"unshare", "--mount", "--propagation", "private", "sh", "-c",
             "mount -t tmpfs tmpfs \"$1\" && exec \"$0\"", program, QStringLiteral(DUSTPAN_BINARY_DIR "/share")};
-}
-
-struct ProgramRun {
-    QByteArray errors;
-    bool started = false;  // it claimed the instance and listened
-    bool exitedZeroOnTerm = false;
-};
-
-ProgramRun runInstalled(const QStringList& command, const QProcessEnvironment& base) {
-    testsupport::TempDir runtime;
-    QProcessEnvironment environment = base;
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(command.first(), command.mid(1));
-    ProgramRun run;
-    if (!program.waitForStarted(10000)) return run;
-    const QString socket = QString::fromStdString(runtime / "dustpan.socket");
-    for (int i = 0; i < 300 && !run.errors.contains('\n') && !run.started; ++i) {
-        program.waitForReadyRead(100);
-        run.errors += program.readAllStandardError();
-        run.started = QFileInfo::exists(socket);
-    }
-    if (run.started) {
-        program.terminate();
-        run.exitedZeroOnTerm = program.waitForFinished(30000) && program.exitCode() == 0;
-    } else {
-        program.kill();  // its dialog waits for a person
-        program.waitForFinished(10000);
-    }
-    return run;
 }
 
 // Installed, then moved elsewhere: it runs on the resources beside it, through DUSTPAN_BUNDLE,

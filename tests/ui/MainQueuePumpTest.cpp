@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 
 int argc = 1;
-char name[] = "dustpan_app_tests";
+char name[] = "dustpan_ui_pump_tests";
 char* argv[] = {name, nullptr};
 
 TEST(MainQueuePump, DeliversInOrderInShortTurnsBetweenOtherEvents) {
