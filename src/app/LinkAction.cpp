@@ -4,9 +4,9 @@
 #include "look/SettingInfo.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
+#include "platform/ResourceValues.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 
 namespace app {
 
@@ -16,8 +16,13 @@ std::optional<QUrl> LinkAction::address(const std::string& settingsKey) {
     if (!resolved) return std::nullopt;
     const QUrl url(QString::fromStdString(*resolved), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.scheme().isEmpty()) return std::nullopt;
-    // A page of ours that the resources folder lacks would open a browser on an error.
-    if (*resolved != text && !QFileInfo(url.toLocalFile()).isFile()) return std::nullopt;
+    // A page of ours that the resources folder lacks would open a browser on an error; as
+    // for the more-tools page, it must be a regular file there, not a link.
+    if (*resolved != text) {
+        const std::optional<platform::ResourceValues> page =
+            platform::ResourceValues::read(url.toLocalFile().toLocal8Bit().toStdString());
+        if (!page || !page->isRegularFile) return std::nullopt;
+    }
     return url;
 }
 

@@ -41,6 +41,7 @@ TEST(HelpLink, ARelativeLinkResolvesInTheResourcesFolderAndOnlyToAFileThere) {
     QFile page(root + QStringLiteral("/help/other dir/page.html"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/help/index.html"), root + QStringLiteral("/help/linked.html")));
     const std::pair<const char*, std::optional<QUrl>> cases[] = {
         {"help/index.html", QUrl::fromLocalFile(root + "/help/index.html")},
         {"help/other%20dir/page.html", QUrl::fromLocalFile(root + "/help/other dir/page.html")},
@@ -48,6 +49,7 @@ TEST(HelpLink, ARelativeLinkResolvesInTheResourcesFolderAndOnlyToAFileThere) {
         {"https://example.org/help", QUrl("https://example.org/help")},
         {"help/missing.html", std::nullopt},
         {"help", std::nullopt},  // a folder
+        {"help/linked.html", std::nullopt},  // a link, even to a page of ours
         {"help/../help/index.html", std::nullopt},
         {"/help/index.html", std::nullopt},
         {"help/index.html#top", std::nullopt},
