@@ -75,6 +75,15 @@ bool FolderReader::statAt(int dirfd, const char* name, unsigned mask, struct sta
 
 dev_t FolderReader::deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
 
+void FolderReader::toStat(const struct statx& sx, struct stat& out) {
+    out.st_mode = sx.stx_mode;
+    out.st_size = static_cast<off_t>(sx.stx_size);
+    out.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+    out.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+    out.st_dev = deviceOf(sx);
+    out.st_ino = sx.stx_ino;
+}
+
 bool FolderReader::mountOf(int dirfd, const char* name, Mount& out) {
     struct statx sx {};
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (name[0] == '\0' ? AT_EMPTY_PATH : 0);

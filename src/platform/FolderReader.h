@@ -27,6 +27,9 @@ public:
     static bool statAt(int dirfd, const char* name, unsigned mask, struct statx& out);
     // The device of a statx result, as stat gives it.
     static dev_t deviceOf(const struct statx& sx);
+    // The fields of a statx result that walks look at, written into a stat: type and mode,
+    // size, modification time, device and inode.
+    static void toStat(const struct statx& sx, struct stat& out);
 
     // The mount a folder is on: its mount id where the kernel gives one, else its device.
     // A walk enters no folder whose mount differs from its root's.

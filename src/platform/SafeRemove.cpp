@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -59,10 +58,8 @@ bool lookAt(int dirFd, const char* name, struct stat& st, FileId& seen) {
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
     if (::statx(dirFd, name, flags, FileId::kStatxMask | STATX_MODE | STATX_UID, &sx) != 0) return false;
     st = {};
-    st.st_mode = sx.stx_mode;
+    FolderReader::toStat(sx, st);
     st.st_uid = sx.stx_uid;
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = sx.stx_ino;
     seen = FileId::of(sx);
     return true;
 }
