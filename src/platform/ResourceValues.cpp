@@ -86,7 +86,9 @@ ResourceValues ResourceValues::fromStat(const struct stat& st, std::string path)
 
 std::optional<ResourceValues> ResourceValues::readAt(int dirfd, const char* name, const std::string& path) {
     struct statx sx {};
-    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW, FileId::kStatxMask | STATX_MODE, &sx) != 0) return std::nullopt;
+    // As lstat: an automount point is looked at, not mounted.
+    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, FileId::kStatxMask | STATX_MODE, &sx) != 0)
+        return std::nullopt;
     struct stat st {};
     FolderReader::toStat(sx, st);
     ResourceValues values = fromStat(st, path);
