@@ -142,12 +142,7 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
             // read on only while it is still on the root's mount.
             budget.acquire();
             level.budgeted = true;
-            level.fd = FolderReader::openBelow(rootfd, std::string_view(path).substr(prefix));
-            if (level.fd >= 0 && !FolderReader::onMount(level.fd, "", mount)) {
-                ::close(level.fd);
-                level.fd = -1;
-                errno = EXDEV;
-            }
+            level.fd = FolderReader::openBelowOn(rootfd, std::string_view(path).substr(prefix), mount);
             if (level.fd < 0) {
                 if (errno != EXDEV) report(path, errno);
                 closeLevel(level, false);
