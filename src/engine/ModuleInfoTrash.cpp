@@ -23,12 +23,14 @@ constexpr std::string_view kRecordSuffix = ".trashinfo";
 void addOrphanRecords(const std::string& filesFolder, CheckState checked, const Progress& progress,
                       std::vector<FolderInfoPtr>& out, std::int64_t& total) {
     const std::string trash = ModuleInfo::trashFolderOf(filesFolder);
+    if (trash.empty()) return;
+    const std::string info = trash + std::string(kInfo);
     // Another file system mounted at "info" holds no records of this trash folder.
-    if (trash.empty() || !platform::FolderReader::onMountOf(trash, trash + std::string(kInfo))) return;
+    if (!platform::FolderReader::onMountOf(trash, info)) return;
     platform::WalkOptions options;
     options.shallow = true;
     options.followRootLink = false;
-    platform::DirectoryWalker::walk(trash + std::string(kInfo), options, [&](platform::WalkEntry& item) {
+    platform::DirectoryWalker::walk(info, options, [&](platform::WalkEntry& item) {
         const std::string_view name = item.name();
         if (name.size() <= kRecordSuffix.size() || !name.ends_with(kRecordSuffix) || !item.isRegularFile())
             return platform::WalkAction::Continue;

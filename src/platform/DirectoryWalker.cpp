@@ -39,19 +39,9 @@ const struct stat* WalkEntry::status() {
     if (statState_ == 0) {
         // d_name is NUL-terminated, so the view's data is a C string.
         struct statx sx {};
-        statState_ = FolderReader::statAt(dirfd_, name_.data(),
-                                          STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO
-                                              | FileId::kStatxMask,
-                                          sx)
-                         ? 1
-                         : -1;
+        statState_ = FolderReader::statAt(dirfd_, name_.data(), FileId::kStatxMask | STATX_MODE, sx) ? 1 : -1;
         if (statState_ == 1) {
-            stat_.st_mode = sx.stx_mode;
-            stat_.st_size = static_cast<off_t>(sx.stx_size);
-            stat_.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
-            stat_.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
-            stat_.st_dev = FolderReader::deviceOf(sx);
-            stat_.st_ino = sx.stx_ino;
+            FolderReader::toStat(sx, stat_);
             stamp_ = FileId::of(sx).stamp;
         }
     }
@@ -152,12 +142,7 @@ bool DirectoryWalker::walk(const std::string& root, const WalkOptions& options, 
             // read on only while it is still on the root's mount.
             budget.acquire();
             level.budgeted = true;
-            level.fd = FolderReader::openBelow(rootfd, std::string_view(path).substr(prefix));
-            if (level.fd >= 0 && !FolderReader::onMount(level.fd, "", mount)) {
-                ::close(level.fd);
-                level.fd = -1;
-                errno = EXDEV;
-            }
+            level.fd = FolderReader::openBelowOn(rootfd, std::string_view(path).substr(prefix), mount);
             if (level.fd < 0) {
                 if (errno != EXDEV) report(path, errno);
                 closeLevel(level, false);

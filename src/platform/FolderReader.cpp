@@ -47,6 +47,15 @@ int openByComponents(int rootfd, std::string_view relative) {
     return current == rootfd ? ::fcntl(rootfd, F_DUPFD_CLOEXEC, 0) : current;
 }
 
+// A folder just opened, kept while it lies on `mount`: else closed, -1 with errno EXDEV. A
+// failed opening passes through with its errno.
+int keptOn(int fd, const FolderReader::Mount& mount) {
+    if (fd < 0 || FolderReader::onMount(fd, "", mount)) return fd;
+    ::close(fd);
+    errno = EXDEV;
+    return -1;
+}
+
 }  // namespace
 
 int FolderReader::openChild(int dirfd, const char* name) { return ::openat(dirfd, name, kFolderFlags); }
@@ -75,6 +84,15 @@ bool FolderReader::statAt(int dirfd, const char* name, unsigned mask, struct sta
 
 dev_t FolderReader::deviceOf(const struct statx& sx) { return makedev(sx.stx_dev_major, sx.stx_dev_minor); }
 
+void FolderReader::toStat(const struct statx& sx, struct stat& out) {
+    out.st_mode = sx.stx_mode;
+    out.st_size = static_cast<off_t>(sx.stx_size);
+    out.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+    out.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+    out.st_dev = deviceOf(sx);
+    out.st_ino = sx.stx_ino;
+}
+
 bool FolderReader::mountOf(int dirfd, const char* name, Mount& out) {
     struct statx sx {};
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
@@ -102,15 +120,11 @@ int FolderReader::openChildOn(int dirfd, const char* name, const Mount& mount) {
         // ENOSYS: an older kernel; EPERM: a sandbox that filters the call.
         kernelRefuses.store(false, std::memory_order_relaxed);
     }
-    const int fd = openChild(dirfd, name);
-    if (fd < 0) return -1;
-    Mount here;
-    if (mountOf(fd, "", here) && !(here == mount)) {
-        ::close(fd);
-        errno = EXDEV;
-        return -1;
-    }
-    return fd;
+    return keptOn(openChild(dirfd, name), mount);
+}
+
+int FolderReader::openBelowOn(int rootfd, std::string_view relative, const Mount& mount) {
+    return keptOn(openBelow(rootfd, relative), mount);
 }
 
 bool FolderReader::onMountOf(const std::string& place, const std::string& path) {

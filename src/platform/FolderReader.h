@@ -27,6 +27,9 @@ public:
     static bool statAt(int dirfd, const char* name, unsigned mask, struct statx& out);
     // The device of a statx result, as stat gives it.
     static dev_t deviceOf(const struct statx& sx);
+    // The fields of a statx result that walks look at, written into a stat: type and mode,
+    // size, modification time, device and inode.
+    static void toStat(const struct statx& sx, struct stat& out);
 
     // The mount a folder is on: its mount id where the kernel gives one, else its device.
     // A walk enters no folder whose mount differs from its root's.
@@ -46,6 +49,8 @@ public:
     // openChild of a folder on `mount` only: -1 with errno EXDEV when another file system is
     // mounted there (in one call where the kernel can refuse the crossing itself).
     static int openChildOn(int dirfd, const char* name, const Mount& mount);
+    // openBelow of a folder on `mount` only: -1 with errno EXDEV when it lies on another.
+    static int openBelowOn(int rootfd, std::string_view relative, const Mount& mount);
     // Whether the item at `path` (a link there taken as itself) is on the mount of the folder
     // `place` (reached as a walk's root is, through a link too); false when either cannot be
     // looked at. For folders found by name below a place rather than by a walk.

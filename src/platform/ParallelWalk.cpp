@@ -246,12 +246,7 @@ protected:
         DescriptorBudget::shared().acquire();
         f->budgeted = true;
         const std::string path = pathOf(f);
-        int fd = FolderReader::openBelow(rootfd_, std::string_view(path).substr(prefix_));
-        if (fd >= 0 && !FolderReader::onMount(fd, "", mount_)) {
-            ::close(fd);
-            fd = -1;
-            errno = EXDEV;
-        }
+        const int fd = FolderReader::openBelowOn(rootfd_, std::string_view(path).substr(prefix_), mount_);
         if (fd < 0) {
             const int saved = errno;
             DescriptorBudget::shared().release();

@@ -1,5 +1,7 @@
 #include "platform/ResourceValues.h"
 
+#include "platform/FolderReader.h"
+
 #include <fcntl.h>
 #include <random>
 #include <sys/sysmacros.h>
@@ -62,7 +64,7 @@ FileId FileId::of(const struct statx& sx) {
         mix(h, sx.stx_btime.tv_nsec);
     }
     const auto stamp = static_cast<std::uint32_t>(h ^ (h >> 32));
-    return {sx.stx_ino, packDevice(makedev(sx.stx_dev_major, sx.stx_dev_minor)), stamp != 0 ? stamp : 1u};
+    return {sx.stx_ino, packDevice(FolderReader::deviceOf(sx)), stamp != 0 ? stamp : 1u};
 }
 
 ResourceValues ResourceValues::fromStat(const struct stat& st, std::string path) {
@@ -84,14 +86,11 @@ ResourceValues ResourceValues::fromStat(const struct stat& st, std::string path)
 
 std::optional<ResourceValues> ResourceValues::readAt(int dirfd, const char* name, const std::string& path) {
     struct statx sx {};
-    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW, FileId::kStatxMask | STATX_MODE, &sx) != 0) return std::nullopt;
+    // As lstat: an automount point is looked at, not mounted.
+    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, FileId::kStatxMask | STATX_MODE, &sx) != 0)
+        return std::nullopt;
     struct stat st {};
-    st.st_mode = sx.stx_mode;
-    st.st_size = static_cast<off_t>(sx.stx_size);
-    st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
-    st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = sx.stx_ino;
+    FolderReader::toStat(sx, st);
     ResourceValues values = fromStat(st, path);
     values.stamp = FileId::of(sx).stamp;
     return values;

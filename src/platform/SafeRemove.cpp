@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -50,7 +49,6 @@ constexpr std::size_t kOpenWindow = 16;
 
 bool sameItem(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 bool sameItem(const struct stat& a, const FileId& id) { return FileId::of(a).sameItem(id); }
-FileId idOf(const struct stat& st) { return FileId::of(st); }
 
 // What the item of an open folder, or the open item itself (an empty name), shows now: its
 // identity with the stamp, and the stat fields the removal looks at.
@@ -59,10 +57,8 @@ bool lookAt(int dirFd, const char* name, struct stat& st, FileId& seen) {
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
     if (::statx(dirFd, name, flags, FileId::kStatxMask | STATX_MODE | STATX_UID, &sx) != 0) return false;
     st = {};
-    st.st_mode = sx.stx_mode;
+    FolderReader::toStat(sx, st);
     st.st_uid = sx.stx_uid;
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = sx.stx_ino;
     seen = FileId::of(sx);
     return true;
 }
@@ -70,9 +66,8 @@ bool lookAt(int dirFd, const char* name, struct stat& st, FileId& seen) {
 // The mount an open folder lies on; 0 when the kernel does not say. A bind mount of the same
 // file system keeps the device number, so only the mount tells it from a plain folder.
 std::uint64_t mountOf(int fd) {
-    struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return 0;
-    return (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+    FolderReader::Mount mount;
+    return FolderReader::mountOf(fd, "", mount) ? mount.id : 0;
 }
 
 // Whether the effective user may remove an entry of the open folder: write and search
@@ -200,9 +195,9 @@ bool removeContents(Fd top, const struct stat& topStat, dev_t device, std::uint6
 void addWithAncestors(const std::string& path, std::vector<FileId>& out) {
     if (path.empty() || path.front() != '/') return;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) out.push_back(idOf(st));
+    if (::lstat(path.c_str(), &st) == 0) out.push_back(FileId::of(st));
     for (std::string p = path;;) {
-        if (::stat(p.c_str(), &st) == 0) out.push_back(idOf(st));
+        if (::stat(p.c_str(), &st) == 0) out.push_back(FileId::of(st));
         std::size_t slash = p.rfind('/');
         if (slash == std::string::npos || p == "/") break;
         p = slash == 0 ? std::string("/") : p.substr(0, slash);
@@ -218,7 +213,7 @@ void addWithAncestors(const std::string& path, std::vector<FileId>& out) {
 
 SafeRemove::SafeRemove() {
     struct stat st {};
-    if (::stat("/", &st) == 0) protected_.push_back(idOf(st));
+    if (::stat("/", &st) == 0) protected_.push_back(FileId::of(st));
     for (std::string home : {User::homeDirectory(), User::databaseHomeDirectory()}) {
         home = withoutTrailingSlashes(std::move(home));
         if (home.empty() || std::find(homes_.begin(), homes_.end(), home) != homes_.end()) continue;

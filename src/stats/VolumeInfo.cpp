@@ -311,10 +311,6 @@ void VolumeInfo::recalculateFileDistribution() {
     }
 }
 
-}  // namespace stats
-
-namespace stats {
-
 void VolumeInfo::refreshSpace() {
     if (spacePath.empty() || !fileDistribution) return;
     std::optional<Space> space = readSpace(spacePath);
